@@ -1,0 +1,43 @@
+# QUINTRIX: `make run` builds and starts the game, `make test` builds and runs every test.
+# Both first install what a fresh Debian machine is missing.
+
+PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all run test deps build build-test bench format clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+run: build
+	cd build/game && ./quintrix
+
+build-test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUINTRIX_SANITIZE=ON -DQUINTRIX_BENCH=OFF
+	cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./build/bench/quintrix-bench
+
+format:
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,7 @@
+#include "music/songs.h"
+
+// No music yet: nothing ever plays, so nothing ever ends.
+bool SongFinished() {
+  return false;
+}
+void NextSong() {}

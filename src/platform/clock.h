@@ -1,0 +1,11 @@
+// The clock and the program's one random generator.
+#pragma once
+
+// Seconds since local midnight, advancing in steps of the PC timer tick (about 1/18.2 s)
+// and wrapping to 0 at midnight.
+float Timer();
+
+// Seeds the generator; the start-up does it once from Timer().
+void Randomize(float seed);
+// A uniform real in [0, 1).
+float Rnd();

@@ -1,0 +1,318 @@
+// The headless backend: a full citizen beside the window, not a mock. Time is virtual, so
+// every wait ends deterministically and costs no wall time.
+#include "platform/backend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/png.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+
+namespace {
+
+enum class Action { MovePixel, MoveDriver, Buttons, Key, Shot, Record, Close, End };
+
+struct Event {
+  int64_t at = 0;  // virtual ms
+  Action action = Action::End;
+  int x = 0, y = 0;
+  std::string text;
+  int line = 0;
+};
+
+constexpr int64_t MsPerDay = 86400000;
+int64_t StartMs = 12 * 3600 * 1000;
+int64_t Now = 0;
+std::vector<Event> Script;
+size_t Next = 0;
+bool ScriptLoaded = false;
+int HeldButtons = 0;
+
+bool AudioOpen = false;
+int64_t FramesRendered = 0;
+bool Recording = false;
+std::string RecordPath;
+std::vector<int16_t> Recorded;
+
+std::string KeyCode(const std::string& name) {
+  static const struct {
+    const char* name;
+    const char* code;
+    size_t length;
+  } Named[] = {
+      {"ENTER", "\r", 1},   {"ESC", "\x1b", 1}, {"BACKSPACE", "\b", 1}, {"TAB", "\t", 1},
+      {"SPACE", " ", 1},    {"UP", "\0H", 2},   {"DOWN", "\0P", 2},     {"LEFT", "\0K", 2},
+      {"RIGHT", "\0M", 2},  {"HOME", "\0G", 2}, {"END", "\0O", 2},      {"PGUP", "\0I", 2},
+      {"PGDN", "\0Q", 2},   {"INS", "\0R", 2},  {"DEL", "\0S", 2},      {"F11", "\0\x85", 2},
+      {"F12", "\0\x86", 2},
+  };
+  for (const auto& k : Named)
+    if (name == k.name) return std::string(k.code, k.length);
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 10 && name == "F" + std::to_string(n))
+      return std::string(1, '\0') + static_cast<char>(0x3A + n);
+  }
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) >= 32) return name;
+  return {};
+}
+
+int ButtonBit(const std::string& name) {
+  if (name.empty() || name == "left") return 1;
+  if (name == "right") return 2;
+  if (name == "middle") return 4;
+  return 0;
+}
+
+void FlushRecording() {
+  if (!Recording) return;
+  Bytes wav;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    wav.push_back(static_cast<uint8_t>(v));
+    wav.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  const uint32_t dataBytes = static_cast<uint32_t>(Recorded.size() * 2);
+  wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+  put32(36 + dataBytes);
+  wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(16);
+  put16(1);
+  put16(2);
+  put32(SoundSampleRate);
+  put32(SoundSampleRate * 4);
+  put16(4);
+  put16(16);
+  wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+  put32(dataBytes);
+  for (const int16_t s : Recorded) put16(static_cast<uint16_t>(s));
+  WriteFileAtomic(RecordPath, wav);
+}
+
+void RenderAudio() {
+  if (!AudioOpen) return;
+  const int64_t due = Now * SoundSampleRate / 1000;
+  int16_t buffer[2 * 512];
+  while (FramesRendered < due) {
+    const int frames = static_cast<int>(std::min<int64_t>(512, due - FramesRendered));
+    SoundRender(buffer, frames);
+    if (Recording) Recorded.insert(Recorded.end(), buffer, buffer + 2 * frames);
+    FramesRendered += frames;
+  }
+}
+
+void Apply(const Event& e) {
+  switch (e.action) {
+    case Action::MovePixel:
+      MouseHostMove(e.x * MouseUnitsPerPixelX(), e.y);
+      break;
+    case Action::MoveDriver:
+      MouseHostMove(e.x, e.y);
+      break;
+    case Action::Buttons:
+      HeldButtons = e.x;
+      MouseHostButtons(HeldButtons);
+      break;
+    case Action::Key:
+      KeyboardHostPush(e.text);
+      break;
+    case Action::Shot: {
+      int w = 0, h = 0;
+      const uint32_t* pixels = RenderVisibleScreen(w, h);
+      if (!WritePng(e.text, pixels, w, h)) ReportToTerminal("shot: cannot write " + e.text);
+      break;
+    }
+    case Action::Record:
+      Recording = true;
+      RecordPath = e.text;
+      Recorded.clear();
+      break;
+    case Action::Close:
+      ForcedExit();
+      break;
+    case Action::End:
+      throw ProgramEnd{3};
+  }
+}
+
+}  // namespace
+
+bool LoadScript(const std::string& text, std::string& error) {
+  Script.clear();
+  Next = 0;
+  ScriptLoaded = false;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  int64_t t = Now;  // a script's timeline starts when it is loaded
+  bool first = true;
+  auto fail = [&](const std::string& message) {
+    error = "line " + std::to_string(number) + ": " + message;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string command, rest;
+    {
+      const size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || line[start] == '#') continue;
+      const size_t end = line.find_first_of(" \t", start);
+      command = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (end != std::string::npos) {
+        const size_t r = line.find_first_not_of(" \t", end);
+        if (r != std::string::npos) rest = line.substr(r);
+      }
+    }
+    // "type" keeps its text verbatim (spaces and '#' included); everything else drops comments.
+    if (command != "type") {
+      const size_t hash = rest.find('#');
+      if (hash != std::string::npos) rest.erase(hash);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    }
+    std::istringstream args(rest);
+    auto event = [&](Action a) {
+      Event e;
+      e.at = t;
+      e.action = a;
+      e.line = number;
+      return e;
+    };
+    if (command == "at") {
+      if (!first) return fail("'at' must be the first line");
+      int h = 0, m = 0;
+      double s = 0;
+      if (std::sscanf(rest.c_str(), "%d:%d:%lf", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
+          m > 59 || s < 0 || s >= 60)
+        return fail("expected at HH:MM:SS.SS");
+      StartMs = (h * 3600 + m * 60) * 1000 + static_cast<int64_t>(std::llround(s * 1000)) - Now;
+    } else if (command == "move" || command == "driver" || command == "click") {
+      int x = 0, y = 0;
+      std::string button, extra;
+      if (!(args >> x >> y)) return fail("expected " + command + " X Y");
+      args >> button >> extra;
+      if (command != "click" && !button.empty()) return fail("unexpected '" + button + "'");
+      if (!extra.empty() || (command == "click" && !ButtonBit(button)))
+        return fail("expected click X Y [left|right|middle]");
+      Event e = event(command == "driver" ? Action::MoveDriver : Action::MovePixel);
+      e.x = x, e.y = y;
+      Script.push_back(e);
+      if (command == "click") {
+        Event down = event(Action::Buttons);
+        down.x = ButtonBit(button);
+        down.text = "down";
+        Script.push_back(down);
+        Event up = event(Action::Buttons);
+        up.at += 50;
+        up.x = 0;
+        Script.push_back(up);
+        t += 100;
+      } else {
+        t += 20;
+      }
+    } else if (command == "down" || command == "up") {
+      const int bit = ButtonBit(rest);
+      if (!bit) return fail("expected " + command + " [left|right|middle]");
+      // The button state is tracked through the script so that "up" releases only its button.
+      int held = 0;
+      for (const auto& e : Script)
+        if (e.action == Action::Buttons) held = e.x;
+      Event e = event(Action::Buttons);
+      e.x = command == "down" ? (held | bit) : (held & ~bit);
+      Script.push_back(e);
+      t += 20;
+    } else if (command == "key") {
+      const std::string code = KeyCode(rest);
+      if (code.empty()) return fail("unknown key '" + rest + "'");
+      Event e = event(Action::Key);
+      e.text = code;
+      Script.push_back(e);
+      t += 50;
+    } else if (command == "type") {
+      for (const char ch : rest) {
+        Event e = event(Action::Key);
+        e.text = std::string(1, ch);
+        Script.push_back(e);
+        t += 50;
+      }
+    } else if (command == "wait") {
+      double s = -1;
+      if (!(args >> s) || s < 0) return fail("expected wait SECONDS");
+      t += static_cast<int64_t>(std::llround(s * 1000));
+    } else if (command == "shot" || command == "record") {
+      if (rest.empty()) return fail("expected " + command + " FILE");
+      Event e = event(command == "shot" ? Action::Shot : Action::Record);
+      e.text = rest;
+      Script.push_back(e);
+    } else if (command == "close") {
+      Script.push_back(event(Action::Close));
+    } else {
+      return fail("unknown command '" + command + "'");
+    }
+    first = false;
+  }
+  Event end;
+  end.at = t;
+  end.action = Action::End;
+  end.line = number;
+  Script.push_back(end);
+  ScriptLoaded = true;
+  return true;
+}
+
+int RunHeadless(void (*program)()) {
+  int status = 0;
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  RenderAudio();
+  FlushRecording();
+  Recording = false;
+  return status;
+}
+
+int64_t VirtualMilliseconds() {
+  return Now;
+}
+
+void SetVirtualClock(double secondsSinceMidnight) {
+  StartMs = static_cast<int64_t>(std::llround(secondsSinceMidnight * 1000)) - Now;
+}
+
+void BackendPoll(PollKind) {
+  ++Now;
+  RenderAudio();
+  while (ScriptLoaded && Next < Script.size() && Script[Next].at <= Now) {
+    const Event e = Script[Next++];
+    Apply(e);
+  }
+}
+
+int64_t BackendMillisecondsSinceMidnight() {
+  return ((StartMs + Now) % MsPerDay + MsPerDay) % MsPerDay;
+}
+
+bool AudioDeviceOpen() {
+  AudioOpen = true;
+  FramesRendered = Now * SoundSampleRate / 1000;
+  return true;
+}
+void AudioDeviceClose() {
+  RenderAudio();
+  AudioOpen = false;
+}
+void AudioLock() {}
+void AudioUnlock() {}

@@ -1,0 +1,24 @@
+// quintrix-headless SCRIPT: the whole game, driven by a script, on the virtual clock.
+#include <cstdio>
+
+#include "core/startup.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: quintrix-headless SCRIPT\n");
+    return 2;
+  }
+  const auto bytes = ReadFileBytes(argv[1], 16u << 20);
+  if (!bytes) {
+    std::fprintf(stderr, "quintrix-headless: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::string error;
+  if (!LoadScript(std::string(bytes->begin(), bytes->end()), error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    return 2;
+  }
+  return RunHeadless(RunProgram);
+}

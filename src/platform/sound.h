@@ -1,0 +1,17 @@
+// Audio output: the backend opens a device (or, headless, a buffer in virtual time) and pulls
+// 16-bit stereo frames at SoundSampleRate from the synthesizer.
+#pragma once
+
+#include <cstdint>
+
+constexpr int SoundSampleRate = 44100;
+
+// Implemented by the synthesizer: fills 2 x frames samples (left, right). Called on the audio
+// thread in the window, inside polls when headless; always under the audio lock.
+void SoundRender(int16_t* out, int frames);
+
+// Implemented by the backends.
+bool AudioDeviceOpen();  // false (with a line on standard error) when there is no device
+void AudioDeviceClose();
+void AudioLock();
+void AudioUnlock();

@@ -1,0 +1,8 @@
+// Bevelled frames and the page convention that keeps the game screen under menus and dialogs:
+// page 0 is visible, page 1 the game screen without menus (the backdrop), page 2 the menu bar's.
+#pragma once
+
+void DrawRaisedFrame(float x1, float y1, float x2, float y2, float fill);
+void DrawSunkenFrame(float x1, float y1, float x2, float y2, float fill);
+void SaveBackdrop();     // page 0 to page 1
+void RestoreBackdrop();  // page 1 to page 0

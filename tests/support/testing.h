@@ -1,0 +1,14 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+// Loads the script (failing the test on a script error) and runs the body against it;
+// returns the exit status as the headless runner would.
+int RunWithScript(const std::string& script, void (*body)());
+// A data file of the build, e.g. GameFile("QUINTRIX.FNT").
+std::string GameFile(const std::string& name);
+// A fresh, empty directory for one test's files, ending in "/".
+std::string TemporaryDirectory();
+// Fills page 0 with the colour (a known background for pixel tests).
+void FillScreen(int colour);
