@@ -13,7 +13,7 @@ std::mt19937 Generator{12345};
 }  // namespace
 
 float Timer() {
-  BackendPoll(PollKind::Clock);
+  Poll(PollKind::Clock);
   const int64_t ms = BackendMillisecondsSinceMidnight();
   const int64_t ticks = ms * TimerHz / (TimerDivisor * 1000);
   return static_cast<float>(static_cast<double>(ticks) * TimerDivisor / TimerHz);

@@ -13,6 +13,9 @@ struct ProgramEnd {
 // defines it: it saves what would be lost and ends the program.
 void ForcedExit();
 
+// From now on SIGINT, SIGTERM and SIGHUP end the program through ForcedExit at the next poll.
+void InstallTerminationHandlers();
+
 // A line for the player who started the game from a terminal.
 void ReportToTerminal(const std::string& line);
 

@@ -9,7 +9,7 @@ std::deque<std::string> Keys;
 }
 
 std::string InKey() {
-  BackendPoll(PollKind::Keyboard);
+  Poll(PollKind::Keyboard);
   if (Keys.empty()) return {};
   std::string key = Keys.front();
   Keys.pop_front();

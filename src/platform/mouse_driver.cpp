@@ -37,7 +37,7 @@ void MouseDriver(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
       --ShowCounter;
       break;
     case 3:
-      BackendPoll(PollKind::Mouse);
+      Poll(PollKind::Mouse);
       bx = static_cast<uint16_t>(Buttons);
       cx = static_cast<uint16_t>(X);
       dx = static_cast<uint16_t>(Y);

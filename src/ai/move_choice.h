@@ -1,0 +1,15 @@
+// The computer player's choice of a move.
+#pragma once
+
+#include "core/board.h"
+
+// 30 x 18 scores of the last move choice, columns and rows from 1.
+struct ScoreCells {
+  float cells[FieldColumns][FieldRows];
+  float& operator()(int column, int row) { return cells[column - 1][row - 1]; }
+};
+extern ScoreCells ScoreGrid;
+
+// Sets MoveColumn and MoveRow to the computer's cell for CurrentPlayer and activates its
+// neighbourhood. Returns false, changing nothing, when no free cell is left.
+bool ChooseMove();

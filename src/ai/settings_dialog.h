@@ -1,0 +1,4 @@
+#pragma once
+
+// IQ, strategy and the density calculation.
+void ComputerPlayerDialog();

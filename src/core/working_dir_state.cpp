@@ -1,0 +1,3 @@
+#include "core/working_dir.h"
+
+std::string WorkingDir;

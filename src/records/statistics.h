@@ -1,0 +1,22 @@
+// Results of human-against-computer games, in WorkingDir + "STATS.QDX".
+#pragma once
+
+#include <cstdint>
+
+struct StatisticsRecord {
+  int16_t Wins;
+  int16_t Losses;
+  int16_t LongestWinStreak;
+  int16_t LongestLossStreak;  // 0 or negative
+  int16_t CurrentStreak;      // +n after n wins, -n after n losses
+  int16_t FastestWin;         // MoveCount at the fastest win, 0 for none
+  int16_t FastestLoss;
+  int16_t UnfinishedGames;
+};
+extern StatisticsRecord Statistics;
+
+void LoadStatistics();
+void RecordResult(int winner);
+void CountUnfinishedGame();
+void ShowStatistics();
+void ClearStatistics();

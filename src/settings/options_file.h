@@ -1,0 +1,11 @@
+// The options record in WorkingDir + "OPTIONS.QDX": 34 bytes, written only at exit.
+#pragma once
+
+#include "platform/files.h"
+
+constexpr int OptionsRecordBytes = 34;
+
+void LoadOptions();
+void SaveOptions();
+// Back to the defaults, keeping the game on the board, the player to move and the song.
+void ResetOptions();

@@ -1,0 +1,18 @@
+// The menu bar that opens when the pointer touches the top edge of the screen.
+#pragma once
+
+#include <string>
+
+constexpr int MenuCount = 4;
+constexpr int MenuEntries = 9;
+extern std::string MenuText[MenuCount + 1][MenuEntries + 1];  // 10 characters, from 1
+extern std::string MenuHelp[MenuCount + 1][MenuEntries + 1];  // 50 characters, from 1
+
+// The menu files store each character as three bytes; this digit of each stored byte's
+// three-digit decimal code carries the text (0 = hundreds, 1 = tens, 2 = units).
+constexpr int MenuCarrierDigit = 2;
+std::string DecodeMenuField(const std::string& stored);
+std::string EncodeMenuField(const std::string& text, int characters);
+
+void LoadMenuBar();
+void RunMenuBar();

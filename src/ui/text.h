@@ -1,0 +1,18 @@
+// The game's own bitmap font: 128 characters of six rows, each row one patterned line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int FontCharacters = 128;
+constexpr int FontRowsPerCharacter = 6;
+// Row r (1 to 6) of character c (0 to 127): bit 15 is the leftmost pixel, bit 9 the seventh.
+extern int16_t FontTable[FontCharacters][FontRowsPerCharacter + 1];
+
+// Reads WorkingDir + "QUINTRIX.FNT"; rows missing from a short file read as blank.
+void LoadFont();
+// Draws text with its top-left pixel at (x, y): six pixels advance, seven drawn, no background.
+// Characters above 127 are drawn blank.
+void DrawText(float x, float y, float colour, const std::string& text);
+// A field for typing at most maxLength characters (codes 32 to 126); Enter ends it.
+std::string InputText(float x, float y, float colour, float maxLength);
