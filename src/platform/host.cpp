@@ -6,12 +6,33 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/backend.h"
+
 namespace {
 std::string Screenshots;
+volatile std::sig_atomic_t TerminationSignal = 0;
+bool Terminating = false;
+
+void NoteTermination(int signal) { TerminationSignal = signal; }
+}  // namespace
+
+void EndProgram(int status) { throw ProgramEnd{status}; }
+
+void InstallTerminationHandlers() {
+  struct sigaction action {};
+  action.sa_handler = NoteTermination;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-void EndProgram(int status) {
-  throw ProgramEnd{status};
+void Poll(PollKind kind) {
+  BackendPoll(kind);
+  // The forced end itself polls (it may save and draw); it must not start over inside.
+  if (TerminationSignal != 0 && !Terminating) {
+    Terminating = true;
+    ReportToTerminal("Signal " + std::to_string(TerminationSignal) + ": saving and ending.");
+    ForcedExit();
+  }
 }
 
 void ReportToTerminal(const std::string& line) {
@@ -28,9 +49,5 @@ std::string ProgramDirectory() {
   return dir;
 }
 
-void SetScreenshotDirectory(const std::string& directory) {
-  Screenshots = directory;
-}
-const std::string& ScreenshotDirectory() {
-  return Screenshots;
-}
+void SetScreenshotDirectory(const std::string& directory) { Screenshots = directory; }
+const std::string& ScreenshotDirectory() { return Screenshots; }
