@@ -6,6 +6,9 @@
 // Empty (the current directory) or a directory path ending in "/".
 extern std::string WorkingDir;
 
+// Where the last-resort search starts: the root of the file system.
+extern std::string SearchRoot;
+
 // Finds the directory that holds fileName: the current directory, the running program's
 // directory, then the whole file system from its root. Ends the program when it is nowhere.
 void FindWorkingDirectory(const std::string& fileName);

@@ -1,3 +1,4 @@
 #include "core/working_dir.h"
 
 std::string WorkingDir;
+std::string SearchRoot = "/";

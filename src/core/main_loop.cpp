@@ -1,0 +1,111 @@
+#include "core/main_loop.h"
+
+#include <cmath>
+
+#include "ai/move_choice.h"
+#include "core/board.h"
+#include "core/five.h"
+#include "core/game_end.h"
+#include "core/mouse_wait.h"
+#include "ui/board_view.h"
+#include "ui/menu_bar.h"
+#include "ui/mouse.h"
+
+namespace {
+
+int OtherPlayer(int player) {
+  return player == 1 ? 2 : 1;
+}
+
+// The computer's answer in a human-against-computer game. A full field has no answer: the
+// computer is not asked, and the human's clicks find no free cell either, so only the menu
+// leads on from there.
+void ComputerAnswers() {
+  if (ChooseMove()) {
+    PlaceSymbol(2);
+    RecordMove();
+    if (CheckFive(CurrentPlayer) == 1) {
+      EndGame(CurrentPlayer);
+    } else {
+      CurrentPlayer = 1;
+    }
+  }
+  ShowMouse(1);
+}
+
+void HumanAgainstComputer() {
+  if (!IsLegalMove(MoveColumn, MoveRow)) return;
+  ShowMouse(0);
+  PlaceSymbol(1);
+  if (CheckFive(CurrentPlayer) == 1) {
+    // The winning move is not recorded: the statistics count the moves before it.
+    EndGame(CurrentPlayer);
+    return;
+  }
+  ActivateNeighbourhood(MoveColumn, MoveRow, 1);
+  CurrentPlayer = 2;
+  RecordMove();
+  ComputerAnswers();
+}
+
+void HumanAgainstHuman() {
+  if (!IsLegalMove(MoveColumn, MoveRow)) return;
+  ShowMouse(0);
+  PlaceSymbol(CurrentPlayer);
+  if (CheckFive(CurrentPlayer) == 1) {
+    EndGame(CurrentPlayer);
+  } else {
+    ActivateNeighbourhood(MoveColumn, MoveRow, 1);
+    CurrentPlayer = static_cast<int16_t>(OtherPlayer(CurrentPlayer));
+    RecordMove();
+  }
+  ShowMouse(1);
+}
+
+// One move of a computer-against-computer game; a full field stops the game there.
+void ComputerAgainstComputer() {
+  if (!ChooseMove()) return;
+  ShowMouse(0);
+  PlaceSymbol(CurrentPlayer);
+  const int mover = CurrentPlayer;
+  CurrentPlayer = static_cast<int16_t>(OtherPlayer(CurrentPlayer));
+  RecordMove();
+  if (CheckFive(mover) == 1) EndGame(mover);
+  ShowMouse(1);
+}
+
+}  // namespace
+
+void PlaceSymbol(int player) {
+  DrawCellSymbol(MoveColumn, MoveRow, player);
+  Board(MoveColumn, MoveRow) = static_cast<int16_t>(player);
+}
+
+void RecordMove() {
+  if (MoveCount >= MaxMoves) return;
+  ++MoveCount;
+  MoveList(MoveCount, 1) = MoveColumn;
+  MoveList(MoveCount, 2) = MoveRow;
+}
+
+void MainLoop() {
+  if (CurrentPlayer == 2 && PlayerMode == 0) {
+    ComputerAnswers();
+  } else {
+    ShowMouse(1);
+  }
+  for (;;) {
+    WaitMouseEvent();
+    const float x = MousePixelX(), y = MousePixelY();
+    if (y <= 3) RunMenuBar();
+    if (MouseState.Buttons == 1) {
+      WaitMouseRelease();
+      // Rounding down: a position left of or above the field gives column or row 0 or -1.
+      MoveColumn = static_cast<int16_t>(std::floor(x / 10));
+      MoveRow = static_cast<int16_t>(std::floor(y / 10));
+      if (PlayerMode == 0) HumanAgainstComputer();
+      if (PlayerMode == 2) HumanAgainstHuman();
+    }
+    if (PlayerMode == 1) ComputerAgainstComputer();
+  }
+}

@@ -1,0 +1,109 @@
+#include "core/working_dir.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/video.h"
+
+namespace {
+
+// The kernel's own file systems hold no game and can be endless (/proc) or slow (/sys).
+bool IsVirtualFileSystem(const std::string& directory) {
+  struct statfs info {};
+  if (statfs(directory.c_str(), &info) != 0) return true;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x9FA0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x1CD1:      // devpts
+    case 0x27E0EB:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x6165676C:  // pstore
+    case 0xCAFE4A11:  // bpf
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+    case 0x19800202:  // mqueue
+    case 0x42494E4D:  // binfmt_misc
+    case 0x958458F6:  // hugetlbfs
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string WithSlash(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+bool HoldsFile(const std::string& directory, const std::string& fileName) {
+  struct stat info {};
+  return lstat((directory + fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The directory itself first, then its subdirectories in name order, depth first; symbolic
+// links are not followed, and what cannot be read is passed over.
+bool Search(const std::string& directory, const std::string& fileName, std::string& found) {
+  if (HoldsFile(directory, fileName)) {
+    found = directory;
+    return true;
+  }
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return false;
+  std::vector<std::string> subdirectories;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    const std::string path = directory + name;
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) subdirectories.push_back(name);
+  }
+  closedir(dir);
+  std::sort(subdirectories.begin(), subdirectories.end());
+  for (const auto& name : subdirectories) {
+    const std::string path = directory + name + "/";
+    if (IsVirtualFileSystem(path)) continue;
+    if (Search(path, fileName, found)) return true;
+  }
+  return false;
+}
+
+void Missing(const std::string& fileName) {
+  const char* lines[] = {"", " ERROR: Could not detect working directory."};
+  PrintLine();
+  ReportToTerminal("");
+  for (const char* line : lines) {
+    PrintLine(line);
+    ReportToTerminal(line);
+  }
+  PrintLine("        There is a file missing: " + fileName);
+  ReportToTerminal("        There is a file missing: " + fileName);
+  PrintLine();
+  ReportToTerminal("");
+  EndProgram(1);
+}
+
+}  // namespace
+
+void FindWorkingDirectory(const std::string& fileName) {
+  WorkingDir = "";
+  if (FileLength(fileName) > 0) return;
+  // The data files lie together with the program.
+  const std::string programDirectory = ProgramDirectory();
+  if (!programDirectory.empty() && FileLength(programDirectory + fileName) > 0) {
+    WorkingDir = programDirectory;
+    return;
+  }
+  std::string found;
+  if (!Search(WithSlash(SearchRoot), fileName, found)) Missing(fileName);
+  WorkingDir = found;
+}
