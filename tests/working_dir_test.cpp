@@ -1,0 +1,105 @@
+// Finding the data directory: the current directory, the program's, then the whole file system.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/working_dir.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/video.h"
+#include "support/testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeFile(const std::string& path, const std::string& text = "font") {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << text;
+}
+
+std::string ScreenLine(int row) {
+  std::string line;
+  for (int c = 0; c < TextColumns; ++c) line += static_cast<char>(TextCharAt(c, row));
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+class WorkingDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = TemporaryDirectory();
+    previous = fs::current_path();
+    fs::create_directories(home + "elsewhere");
+    fs::current_path(home + "elsewhere");
+    SearchRoot = home + "root/";
+    fs::create_directories(SearchRoot);
+  }
+  void TearDown() override { fs::current_path(previous); }
+  std::string home;
+  fs::path previous;
+};
+
+TEST_F(WorkingDirectory, CurrentDirectoryFirstAndNothingLeftBehind) {
+  MakeFile(home + "elsewhere/QUINTRIX.FNT");
+  MakeFile(SearchRoot + "QUINTRIX.FNT");
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, "");
+}
+
+TEST_F(WorkingDirectory, AnEmptyFileInTheCurrentDirectoryDoesNotCount) {
+  MakeFile(home + "elsewhere/QUINTRIX.FNT", "");
+  MakeFile(SearchRoot + "games/five/QUINTRIX.FNT");
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, SearchRoot + "games/five/");
+  EXPECT_EQ(FileLength(home + "elsewhere/QUINTRIX.FNT"), 0);  // left as it was
+}
+
+TEST_F(WorkingDirectory, TheProgramsOwnDirectoryComesSecond) {
+  const std::string beside = ProgramDirectory() + "QUINTRIX.TST";
+  MakeFile(beside);
+  MakeFile(SearchRoot + "QUINTRIX.TST");
+  FindWorkingDirectory("QUINTRIX.TST");
+  DeleteFile(beside);
+  EXPECT_EQ(WorkingDir, ProgramDirectory());
+  EXPECT_EQ(WorkingDir.back(), '/');
+}
+
+TEST_F(WorkingDirectory, SearchTakesTheRootThenSubdirectoriesInOrderKeepingCase) {
+  MakeFile(SearchRoot + "Games/Five/QUINTRIX.FNT");
+  MakeFile(SearchRoot + "Zoo/QUINTRIX.FNT");
+  MakeFile(SearchRoot + "Games/quintrix.fnt");  // another name on a case-sensitive disk
+  // A link back to the root would make the search endless; links are not followed.
+  fs::create_directory_symlink(SearchRoot, SearchRoot + "Aloop");
+  fs::create_directories(SearchRoot + "Locked/inner");
+  MakeFile(SearchRoot + "Locked/inner/QUINTRIX.FNT");
+  chmod((SearchRoot + "Locked").c_str(), 0);
+  FindWorkingDirectory("QUINTRIX.FNT");
+  chmod((SearchRoot + "Locked").c_str(), 0755);
+  EXPECT_EQ(WorkingDir, SearchRoot + "Games/Five/");
+  MakeFile(SearchRoot + "QUINTRIX.FNT");
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, SearchRoot);
+}
+
+TEST_F(WorkingDirectory, MissingEverywhereEndsWithTheErrorLines) {
+  SetScreenMode(0);
+  PrintText(" > Detecting Working Directory...");
+  try {
+    FindWorkingDirectory("QUINTRIX.FNT");
+    FAIL() << "the program should have ended";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  EXPECT_EQ(ScreenLine(0), " > Detecting Working Directory...");
+  EXPECT_EQ(ScreenLine(1), "");
+  EXPECT_EQ(ScreenLine(2), " ERROR: Could not detect working directory.");
+  EXPECT_EQ(ScreenLine(3), "        There is a file missing: QUINTRIX.FNT");
+  EXPECT_EQ(ScreenLine(4), "");
+  EXPECT_EQ(TextCursorRow(), 5);
+  EXPECT_FALSE(FileExists(home + "elsewhere/QUINTRIX.FNT"));
+}
+
+}  // namespace
