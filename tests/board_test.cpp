@@ -1,10 +1,11 @@
 // The board model and five-in-a-row detection.
+#include "core/board.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <utility>
 
-#include "core/board.h"
 #include "core/five.h"
 #include "platform/headless.h"
 #include "platform/video.h"
@@ -35,7 +36,8 @@ TEST(Board, NeighbourhoodOfACornerStaysInTheField) {
   EXPECT_EQ(Board(2, 1), FreeNear);
   EXPECT_EQ(Board(2, 2), FreeNear);
   EXPECT_EQ(Board(3, 3), FreeFar);
-  for (const auto& [c, r] : Cells{{0, 0}, {0, 1}, {1, 0}, {2, 0}, {0, 2}}) EXPECT_EQ(Board(c, r), Border);
+  for (const auto& [c, r] : Cells{{0, 0}, {0, 1}, {1, 0}, {2, 0}, {0, 2}})
+    EXPECT_EQ(Board(c, r), Border);
 }
 
 TEST(Board, LegalMovesAreFreeFieldCells) {

@@ -48,7 +48,9 @@ void Play(int player, Cells cells) {
   }
 }
 
-void RunMainLoop() { MainLoop(); }
+void RunMainLoop() {
+  MainLoop();
+}
 
 class Game : public ::testing::Test {
  protected:
@@ -103,7 +105,7 @@ TEST_F(Game, OccupiedCellsOtherButtonsAndTheMenuStripPlaceNothing) {
 
 TEST_F(Game, TheMenuStripOpensTheMenuBar) {
   EXPECT_EQ(RunWithScript("move 100 3\nwait 0.3\n", RunMainLoop), 3);
-  EXPECT_EQ(PagePixel(0, 0, 0), 7);    // the bar's raised frame
+  EXPECT_EQ(PagePixel(0, 0, 0), 7);  // the bar's raised frame
   EXPECT_EQ(PagePixel(0, 319, 16), 0);
   EXPECT_EQ(PagePixel(0, 1, 185), 15);  // the status bar
 }
@@ -121,7 +123,7 @@ TEST_F(Game, HumanFiveEndsTheGameWithoutCountingTheMove) {
   EXPECT_EQ(Board(5, 5), 1);
   EXPECT_EQ(Statistics.Wins, 1);
   EXPECT_EQ(Statistics.FastestWin, 8);
-  EXPECT_EQ(MoveCount, 0);       // the finished game is no game in progress
+  EXPECT_EQ(MoveCount, 0);             // the finished game is no game in progress
   EXPECT_EQ(PagePixel(0, 99, 59), 7);  // the result panel
   bool won = false;
   for (int x = 109; x < 160; ++x)
@@ -245,14 +247,15 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, BootScreenAndTheMusicPromptsKeys) {
   EXPECT_EQ(RunWithScript("wait 0.5\nkey 3\nkey 0\nkey a\nkey ENTER\nwait 0.5\n", RunProgram), 3);
   const std::string text = ScreenText();
-  EXPECT_NE(text.find(" \xBA QUINTRIX - Connect 5 with artificial intelligence \xBA"), std::string::npos);
+  EXPECT_NE(text.find(" \xBA QUINTRIX - Connect 5 with artificial intelligence \xBA"),
+            std::string::npos);
   for (const char* line :
        {" > Mouse Initialization...[OK]", " > Detecting Working Directory...[OK]",
         " > Loading Font...[OK]", " > Reading Menu Bar Items...[OK]",
         " > Loading Statistics...[OK]", " > Loading Game Options...[OK]",
         " \xBA [1] MIDI BACKGROUND MUSIC \xBA", " \xBA [2] NO MUSIC              \xBA"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  EXPECT_EQ(ScreenMode(), 0);  // still waiting for 1 or 2
+  EXPECT_EQ(ScreenMode(), 0);              // still waiting for 1 or 2
   EXPECT_EQ(TextAttributeAt(0, 0), 0x1E);  // yellow on blue
 }
 
@@ -273,8 +276,8 @@ TEST_F(Startup, AFirstStartEndsOnAnEmptyBoard) {
   EXPECT_EQ(ScreenMode(), 7);
   EXPECT_EQ(MoveCount, 0);
   EXPECT_EQ(CurrentPlayer, 1);
-  EXPECT_EQ(PagePixel(0, 0, 0), 7);   // the board's frame
-  EXPECT_EQ(PagePixel(0, 9, 9), 7);   // dotted grid: light grey at the crossings
+  EXPECT_EQ(PagePixel(0, 0, 0), 7);  // the board's frame
+  EXPECT_EQ(PagePixel(0, 9, 9), 7);  // dotted grid: light grey at the crossings
   EXPECT_EQ(PagePixel(0, 10, 9), 8);
 }
 

@@ -86,10 +86,11 @@ TEST_F(Mouse, WaitMouseEventEndsOnAnyChangeAndRestsOnWholePositions) {
 
 TEST_F(Mouse, WaitMouseReleaseWaitsForEveryButton) {
   const char* script = "down\ndown right\nup\nwait 0.2\nup right\nwait 0.1\n";
-  EXPECT_EQ(RunWithScript(script, [] {
-              Delay(0.01f);
-              WaitMouseRelease();
-            }),
+  EXPECT_EQ(RunWithScript(script,
+                          [] {
+                            Delay(0.01f);
+                            WaitMouseRelease();
+                          }),
             0);
   EXPECT_GE(VirtualMilliseconds(), 260);
 }

@@ -1,4 +1,6 @@
 // Finding the data directory: the current directory, the program's, then the whole file system.
+#include "core/working_dir.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/working_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/video.h"

@@ -1,0 +1,81 @@
+// The headless runner: its script language, its timeline and its exit statuses.
+#include "platform/headless.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/png.h"
+#include "platform/video.h"
+#include "support/testing.h"
+
+namespace {
+
+TEST(Script, ErrorsNameTheLine) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"move 1\n", "line 1: expected move X Y"},
+      {"# comment\n\nwait -1\n", "line 3: expected wait SECONDS"},
+      {"key NOPE\n", "line 1: unknown key 'NOPE'"},
+      {"wait 1\nat 12:00:00.00\n", "line 2: 'at' must be the first line"},
+      {"click 1 2 sideways\n", "line 1: expected click X Y [left|right|middle]"},
+      {"jump\n", "line 1: unknown command 'jump'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadScript(c.script, error)) << c.script;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(Script, LinesTakeEffectOnTheirTimeline) {
+  SetScreenMode(7);
+  // move 0.02, click 0.1 (down at once, up after 0.05), key 0.05, wait.
+  std::string error;
+  ASSERT_TRUE(LoadScript("move 10 20\nclick 30 40 right\nkey UP\nwait 1\n", error)) << error;
+  EXPECT_EQ(RunHeadless([] {
+              for (;;) {
+                uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+                MouseDriver(ax, bx, cx, dx);
+              }
+            }),
+            3);
+  EXPECT_EQ(MouseDriverX(), 60);  // pixel 30 is driver 60 in the 320-wide modes
+  EXPECT_EQ(MouseDriverY(), 40);
+  EXPECT_EQ(MouseDriverButtons(), 0);
+  EXPECT_EQ(InKey(), std::string("\0H", 2));
+  EXPECT_EQ(VirtualMilliseconds(), 20 + 100 + 50 + 1000);
+}
+
+int Run(const std::string& script, const std::string& dir) {
+  std::ofstream(dir + "script.txt") << script;
+  const std::string command = "cd " + dir + " && " + QUINTRIX_GAME_DIR +
+                              "quintrix-headless script.txt > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
+  const std::string dir = TemporaryDirectory();
+  EXPECT_EQ(Run("wait 1\nshot boot.png\n", dir), 3);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPng(dir + "boot.png", pixels, w, h));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(pixels[0], 0x0000AAu);  // the blue of the boot screen
+  EXPECT_EQ(Run("wait 1\nbogus\n", dir), 2);
+  std::ifstream err(dir + "err.txt");
+  std::string line;
+  std::getline(err, line);
+  EXPECT_EQ(line, "script.txt: line 2: unknown command 'bogus'");
+}
+
+}  // namespace
