@@ -10,6 +10,8 @@ struct ScoreCells {
 };
 extern ScoreCells ScoreGrid;
 
+// The weights on player 1's and player 2's stone counts that Strategy gives CurrentPlayer.
+void StrategyWeights(float& weight1, float& weight2);
 // Sets MoveColumn and MoveRow to the computer's cell for CurrentPlayer and activates its
 // neighbourhood. Returns false, changing nothing, when no free cell is left.
 bool ChooseMove();

@@ -1,0 +1,50 @@
+#include "ai/quiet_game.h"
+
+#include "ai/move_choice.h"
+#include "core/board.h"
+#include "settings/options.h"
+
+bool FiveOnField(int player) {
+  // Right, down, down to the right, up to the right; the margin ends every run.
+  constexpr int StepColumn[4] = {1, 0, 1, 1};
+  constexpr int StepRow[4] = {0, 1, 1, -1};
+  for (int c = 1; c <= FieldColumns; ++c) {
+    for (int r = 1; r <= FieldRows; ++r) {
+      if (Board(c, r) != player) continue;
+      for (int d = 0; d < 4; ++d) {
+        int run = 1;
+        while (run < 5 && Board(c + run * StepColumn[d], r + run * StepRow[d]) == player) ++run;
+        if (run == 5) return true;
+      }
+    }
+  }
+  return false;
+}
+
+int PlayQuietGame(const ComputerSettings& player1, const ComputerSettings& player2, int& moves) {
+  ClearBoard();
+  MoveCount = 0;
+  MoveColumn = MoveRow = 0;
+  CurrentPlayer = 1;
+  for (int n = 1; n <= MaxMoves; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
+  int winner = 0;
+  for (;;) {
+    const ComputerSettings& side = CurrentPlayer == 1 ? player1 : player2;
+    ComputerIQ = side.iq;
+    Strategy = side.strategy;
+    SpecialDensity = side.density;
+    if (!ChooseMove()) break;  // a full field: a draw
+    const int mover = CurrentPlayer;
+    Board(MoveColumn, MoveRow) = static_cast<int16_t>(mover);
+    CurrentPlayer = static_cast<int16_t>(mover == 1 ? 2 : 1);
+    ++MoveCount;
+    MoveList(MoveCount, 1) = MoveColumn;
+    MoveList(MoveCount, 2) = MoveRow;
+    if (FiveOnField(mover)) {
+      winner = mover;
+      break;
+    }
+  }
+  moves = MoveCount;
+  return winner;
+}
