@@ -1,0 +1,65 @@
+#include "ui/board_view.h"
+
+#include "core/board.h"
+#include "platform/video.h"
+#include "settings/options.h"
+#include "ui/frames.h"
+#include "ui/text.h"
+
+void DrawBoard() {
+  DrawRaisedFrame(0, 0, 319, 199, 0);
+  switch (GridStyle) {
+    case 0:  // simple lines
+      for (int i = 9; i <= 309; i += 10) {
+        Line(i, 9, i, 189, 8);
+        if (i <= 189) Line(9, i, 309, i, 8);
+      }
+      break;
+    case 1:  // dotted lines: light grey where x and y are both odd, dark grey between
+      for (int i = 9; i <= 309; i += 10) {
+        Line(i, 9, i, 189, 7, 0xAAAA);
+        Line(i, 9, i, 189, 8, 0x5555);
+        if (i <= 189) {
+          Line(9, i, 309, i, 7, 0xAAAA);
+          Line(9, i, 309, i, 8, 0x5555);
+        }
+      }
+      break;
+    case 2:  // chess board: each 11 x 11 box overlaps its neighbours by one grid line
+      for (int i = 9; i <= 299; i += 10) {
+        for (int j = 9; j <= 179; j += 10) {
+          const int k = (i + 1) / 10 + (j + 1) / 10;
+          FilledBox(i, j, i + 10, j + 10, k % 2 == 0 ? 8 : 0);
+          Box(i, j, i + 10, j + 10, 7);
+        }
+      }
+      break;
+    case 3:  // no grid lines, only a rim around the field
+      FilledBox(9, 9, 309, 189, 0);
+      Box(9, 9, 309, 189, 8);
+      break;
+    default:  // an unknown style from a foreign options file: the frame alone
+      break;
+  }
+}
+
+void DrawCellSymbol(int column, int row, int player) {
+  const float colour = player == 1 ? Player1Colour : Player2Colour;
+  const std::string& symbol = player == 1 ? Player1Symbol : Player2Symbol;
+  DrawText(10 * column + 1, 10 * row + 1, colour, symbol);
+}
+
+void EraseCell(int column, int row) {
+  const int background = GridStyle == 2 && (column + row) % 2 == 0 ? 8 : 0;
+  FilledBox(10 * column, 10 * row, 10 * column + 8, 10 * row + 8, background);
+}
+
+void RedrawGameScreen() {
+  ClearScreen();
+  DrawBoard();
+  for (int n = 1; n <= MaxMoves; ++n) {
+    if (MoveList(n, 1) == 0) break;
+    DrawCellSymbol(MoveList(n, 1), MoveList(n, 2), n % 2 == 1 ? 1 : 2);
+  }
+  SaveBackdrop();
+}
