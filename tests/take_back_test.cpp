@@ -61,11 +61,14 @@ TEST_F(TakeBackTest, EachModeTakesBackItsShare) {
     int mode, moves;
     int movesLeft, playerAfter;
   } cases[] = {
-      {0, 4, 2, 1},                // the human's move and the computer's answer
-      {2, 3, 2, 2},                // the player who made the third move plays it again
-      {2, 4, 3, 2}, {1, 4, 4, 1},  // computer against computer: nothing
-      {0, 1, 1, 2},                // a single move is never taken back
+      // clang-format off
+      {0, 4, 2, 1},  // the human's move and the computer's answer
+      {2, 3, 2, 1},  // player 1 made the third move and plays it again
+      {2, 4, 3, 2},
+      {1, 4, 4, 1},  // computer against computer: nothing
+      {0, 1, 1, 2},  // a single move is never taken back
       {2, 1, 1, 2},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SetUp();
