@@ -1,0 +1,65 @@
+#include "core/mouse_wait.h"
+#include "core/timing.h"
+#include "platform/video.h"
+#include "settings/dialogs.h"
+#include "settings/options.h"
+#include "ui/board_view.h"
+#include "ui/frames.h"
+#include "ui/mouse.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr int Styles = 4;
+const char* const StyleLabel[Styles] = {"Simple Lines", "Dotted Lines", "Chess Board",
+                                        "No Grid Lines"};
+
+float Step(int p) {
+  return 15.0f * static_cast<float>(p);
+}
+
+void DrawStyleMarks() {
+  for (int p = 0; p < Styles; ++p) {
+    FilledBox(112, 59 + Step(p), 118, 66 + Step(p), 0);
+    if (GridStyle == p) DrawText(112, 60 + Step(p), 9, "X");
+  }
+}
+
+}  // namespace
+
+void GridStyleDialog() {
+  ShowMouse(0);
+  RestoreBackdrop();
+  DrawRaisedFrame(95, 45, 225, 155, 0);
+  for (int p = 0; p < Styles; ++p) DrawText(130, 60 + Step(p), 7, StyleLabel[p]);
+  for (int p = 0; p < Styles; ++p) {
+    DrawRaisedFrame(110, 57 + Step(p), 121, 69 + Step(p), 0);
+    if (GridStyle == p) DrawText(112, 60 + Step(p), 9, "X");
+  }
+  DrawRaisedFrame(140, 122, 180, 142, 7);
+  DrawText(153, 129, 0, "OK");
+  ShowMouse(1);
+
+  for (;;) {
+    WaitMouseEvent();
+    const float x = MousePixelX(), y = MousePixelY();
+    if (MouseState.Buttons != 1) continue;
+    WaitMouseRelease();
+    ShowMouse(0);
+    if (110 < x && x < 121) {
+      // The whole column band redraws the marks, also between the boxes.
+      for (int p = 0; p < Styles; ++p) {
+        if (57 + Step(p) <= y && y <= 69 + Step(p)) GridStyle = static_cast<int16_t>(p);
+      }
+      DrawStyleMarks();
+    }
+    if (140 < x && x < 180 && 122 < y && y < 142) break;
+    ShowMouse(1);
+  }
+
+  DrawSunkenFrame(140, 122, 180, 142, 7);
+  DrawText(153, 129, 0, "OK");
+  Delay(0.5f);
+  RedrawGameScreen();
+  ShowMouse(1);
+}
