@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
-struct Registers {
-  uint16_t AX, BX, CX, DX, BP, SI, DI, FLAGS, DS, ES;
-};
+#include "platform/pc.h"
+
 extern Registers RegisterBlock;
 extern int16_t SbmidiInterrupt;
 extern int16_t SbsimInterrupt;
 
+// The optional signature file, opened by its bare name in the current directory.
+constexpr const char* DriversFileName = "DRIVERS.DAT";
+
 void DetectDrivers(int16_t& sbmidi, int16_t& sbsim);
 void GetInterruptVector(int number, uint16_t& segment, uint16_t& offset);
+// Refuses 25h, 26h and numbers outside 0 to 255: nothing is called, the block is unchanged.
+// A DS or ES word of FFFFh stands for the program's data segment.
 void CallInterrupt(int number, Registers& block);

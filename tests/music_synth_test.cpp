@@ -1,0 +1,148 @@
+// The synthesizer behind the emulated MIDI driver, driven directly and through the driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/midi_driver.h"
+#include "platform/sound.h"
+#include "platform/synth.h"
+#include "support/midi_fixture.h"
+#include "support/testing.h"
+
+namespace {
+
+std::vector<int16_t> Render(float seconds) {
+  std::vector<int16_t> samples(2 * static_cast<size_t>(seconds * SoundSampleRate));
+  for (size_t at = 0; at < samples.size(); at += 2 * 512) {
+    const int frames = static_cast<int>(std::min<size_t>(512, (samples.size() - at) / 2));
+    SoundRender(samples.data() + at, frames);
+  }
+  return samples;
+}
+
+int Peak(const std::vector<int16_t>& s, size_t from = 0) {
+  int peak = 0;
+  for (size_t i = from; i < s.size(); ++i) peak = std::max(peak, std::abs(int{s[i]}));
+  return peak;
+}
+
+double Rms(const std::vector<int16_t>& s) {
+  double sum = 0;
+  for (const int16_t v : s) sum += static_cast<double>(v) * v;
+  return std::sqrt(sum / std::max<size_t>(s.size(), 1));
+}
+
+Bytes SongFile(const std::string& name) {
+  auto bytes = ReadFileBytes(GameFile(name));
+  EXPECT_TRUE(bytes) << name;
+  return bytes.value_or(Bytes{});
+}
+
+class Synth : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CloseSynth();
+    SoundFontPath = QUINTRIX_SOUNDFONT;
+  }
+};
+
+TEST_F(Synth, EverySongOfTheGameIsHeardWithoutClipping) {
+  for (const char* name :
+       {"whatage.qdx", "mandms.qdx", "shehasag.qdx", "bob.qdx", "drugood.qdx", "mmbimprs.qdx"}) {
+    const Bytes song = SongFile(name);
+    ASSERT_EQ(MidiFileLength(song.data(), song.size()), song.size()) << name;
+    ASSERT_TRUE(SynthPlaySong(song.data(), song.size())) << name;
+    const auto samples = Render(8);
+    EXPECT_GT(Rms(samples), 1500) << name;
+    EXPECT_LT(Peak(samples), 32000) << name;
+    EXPECT_TRUE(SynthSongPlaying()) << name;
+    SynthStopSong();
+  }
+}
+
+TEST_F(Synth, PlaysFromItsOwnCopyOfTheSong) {
+  Bytes song = ShortSong(8);
+  ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
+  const auto undisturbed = Render(2);
+  ASSERT_GT(Rms(undisturbed), 500);
+  CloseSynth();
+
+  ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
+  std::fill(song.begin(), song.end(), 0xEE);
+  song.clear();
+  song.shrink_to_fit();
+  EXPECT_EQ(Render(2), undisturbed);
+}
+
+TEST_F(Synth, StoppingLeavesNoNoteSounding) {
+  const Bytes song = SongFile("mandms.qdx");
+  ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
+  Render(3);
+  SynthStopSong();
+  EXPECT_FALSE(SynthSongPlaying());
+  const auto after = Render(2);
+  // Only the dither of the 16-bit output is left once the reverb has died away.
+  EXPECT_LE(Peak(after, after.size() / 2), 2);
+}
+
+TEST_F(Synth, TheEndIsReportedAtTheLastEventNotSecondsLater) {
+  const Bytes song = ShortSong(2);  // one second
+  ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
+  Render(0.9f);
+  EXPECT_TRUE(SynthSongPlaying());
+  Render(0.2f);
+  EXPECT_FALSE(SynthSongPlaying());
+}
+
+TEST_F(Synth, ASongItCannotReadEndsAtOnce) {
+  // A well-formed header and chunk around bytes that are no MIDI events.
+  Bytes song = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
+                96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0xF5, 0xF5, 0xF5, 0xF5};
+  ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
+  Render(0.1f);
+  EXPECT_FALSE(SynthSongPlaying());
+}
+
+TEST_F(Synth, WithoutASoundFontTheMusicStaysSilent) {
+  CloseSynth();
+  SoundFontPath = "/nonexistent/none.sf2";
+  const Bytes song = ShortSong(4);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SynthPlaySong(song.data(), song.size()));
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(error.find("/nonexistent/none.sf2"), std::string::npos) << error;
+  EXPECT_FALSE(SynthSongPlaying());
+  EXPECT_EQ(Peak(Render(0.5f)), 0);
+}
+
+TEST(MidiFileLength, FindsTheFileInsideALargerBlockAndRejectsTheRest) {
+  const Bytes song = ShortSong(1);
+  Bytes padded = song;
+  padded.resize(song.size() + 100, 0xAB);
+  EXPECT_EQ(MidiFileLength(padded.data(), padded.size()), song.size());
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  Bytes noTracks = song;
+  noTracks[11] = 0;
+  Bytes twoTracks = song;
+  twoTracks[11] = 2;
+  Bytes longChunk = song;
+  longChunk[18] = 0x7F;
+  const Case cases[] = {
+      {"empty", {}},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!'}},
+      {"header only", Bytes(song.begin(), song.begin() + 14)},
+      {"no tracks", noTracks},
+      {"a track missing", twoTracks},
+      {"chunk longer than the block", longChunk},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MidiFileLength(c.bytes.data(), c.bytes.size()), 0u) << c.what;
+}
+
+}  // namespace
