@@ -16,6 +16,8 @@ struct StatisticsRecord {
 extern StatisticsRecord Statistics;
 
 void LoadStatistics();
+// Writes the record in memory to the file (every change does; so does a forced end).
+void SaveStatistics();
 void RecordResult(int winner);
 void CountUnfinishedGame();
 void ShowStatistics();
