@@ -63,6 +63,34 @@ void StrategyWeights(float& weight1, float& weight2) {
   if (CurrentPlayer == 2) weight1 = -own, weight2 = own;
 }
 
+bool PickBestCell() {
+  BestCell best[BestCellCount] = {};
+  for (int c = 1; c <= FieldColumns; ++c) {
+    for (int r = 1; r <= FieldRows; ++r) {
+      const float v = ScoreGrid(c, r);
+      const BestCell cell{static_cast<float>(c), static_cast<float>(r), v};
+      if (v > best[0].score) {
+        for (BestCell& b : best) b = {};
+        best[0] = cell;
+      } else if (v == best[0].score) {
+        for (BestCell& b : best) {
+          if (b.score == 0) {
+            b = cell;
+            break;
+          }
+        }
+      }
+    }
+  }
+  float n = 0;
+  for (const BestCell& b : best) n += b.score > 0 ? 1.0f : 0.0f;
+  if (n == 0) return false;
+  const BestCell& chosen = best[static_cast<int>(Draw(n))];
+  MoveColumn = static_cast<int16_t>(chosen.column);
+  MoveRow = static_cast<int16_t>(chosen.row);
+  return true;
+}
+
 bool ChooseMove() {
   if (!AnyFreeCell()) return false;
 
@@ -95,34 +123,7 @@ bool ChooseMove() {
     }
   }
 
-  BestCell best[BestCellCount] = {};
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
-      const float v = ScoreGrid(c, r);
-      const BestCell cell{static_cast<float>(c), static_cast<float>(r), v};
-      if (v > best[0].score) {
-        for (BestCell& b : best) b = {};
-        best[0] = cell;
-      } else if (v == best[0].score) {
-        for (BestCell& b : best) {
-          if (b.score == 0) {
-            b = cell;
-            break;
-          }
-        }
-      }
-    }
-  }
-
-  float n = 0;
-  for (const BestCell& b : best) n += b.score > 0 ? 1.0f : 0.0f;
-  if (n > 0) {
-    const BestCell& chosen = best[static_cast<int>(Draw(n))];
-    MoveColumn = static_cast<int16_t>(chosen.column);
-    MoveRow = static_cast<int16_t>(chosen.row);
-  } else {
-    DrawAmongFreeCells();
-  }
+  if (!PickBestCell()) DrawAmongFreeCells();
   ActivateNeighbourhood(MoveColumn, MoveRow, 1);
   return true;
 }

@@ -12,6 +12,9 @@ extern ScoreCells ScoreGrid;
 
 // The weights on player 1's and player 2's stone counts that Strategy gives CurrentPlayer.
 void StrategyWeights(float& weight1, float& weight2);
+// Picks at random among the best ScoreGrid entries (ties beyond the first eight in scan order
+// are not kept) and sets MoveColumn and MoveRow; false, changing nothing, when none is above 0.
+bool PickBestCell();
 // Sets MoveColumn and MoveRow to the computer's cell for CurrentPlayer and activates its
 // neighbourhood. Returns false, changing nothing, when no free cell is left.
 bool ChooseMove();
