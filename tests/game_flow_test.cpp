@@ -10,6 +10,7 @@
 #include "core/game_end.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "core/working_dir.h"
 #include "music/songs.h"
 #include "platform/clock.h"
 #include "platform/video.h"
@@ -179,21 +180,22 @@ TEST_F(Game, ComputerAgainstComputerEndsAtOnceOnPlayerOnesFive) {
 TEST_F(Game, ReplayPromptButtonsAreStrict) {
   PlayerMode = 2;
   Play(1, {{3, 3}});
-  EXPECT_EQ(RunWithScript("click 110 110\nclick 155 110\nclick 130 100\nclick 130 120\n"
+  // The panel appears half a second after the five.
+  EXPECT_EQ(RunWithScript("wait 1\nclick 110 110\nclick 155 110\nclick 130 100\nclick 130 120\n"
                           "click 130 110 right\nwait 1\n",
                           [] { EndGame(1); }),
             3);
   EXPECT_EQ(Board(3, 3), 1);  // still waiting: no new game
-  EXPECT_EQ(RunWithScript("click 130 110\nwait 1\n", [] { EndGame(1); }), 0);
+  EXPECT_EQ(RunWithScript("wait 1\nclick 130 110\nwait 1\n", [] { EndGame(1); }), 0);
   EXPECT_EQ(Board(3, 3), FreeFar);
   EXPECT_EQ(CurrentPlayer, 1);
-  EXPECT_EQ(PagePixel(0, 99, 59), 0);  // the panel is gone
+  EXPECT_EQ(PagePixel(0, 100, 60), 0);  // the panel's highlight is gone: an empty cell
 }
 
 TEST_F(Game, ReplayPromptNoLeavesTheGameWithoutASaveQuestion) {
   PlayerMode = 2;
   Play(1, {{3, 3}});
-  EXPECT_EQ(RunWithScript("click 190 110\nwait 2\n", [] { EndGame(1); }), 3);
+  EXPECT_EQ(RunWithScript("wait 1\nclick 190 110\nwait 2\n", [] { EndGame(1); }), 3);
   EXPECT_EQ(ScreenMode(), 13);  // the farewell picture, no "Save current game"
   EXPECT_FALSE(std::filesystem::exists(WorkingDir + "MOVELIST.QDX"));
 }

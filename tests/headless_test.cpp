@@ -47,14 +47,14 @@ TEST(Script, LinesTakeEffectOnTheirTimeline) {
               }
             }),
             3);
+  EXPECT_EQ(VirtualMilliseconds(), 20 + 100 + 50 + 1000);
   EXPECT_EQ(MouseDriverX(), 60);  // pixel 30 is driver 60 in the 320-wide modes
   EXPECT_EQ(MouseDriverY(), 40);
   EXPECT_EQ(MouseDriverButtons(), 0);
   EXPECT_EQ(InKey(), std::string("\0H", 2));
-  EXPECT_EQ(VirtualMilliseconds(), 20 + 100 + 50 + 1000);
 }
 
-int Run(const std::string& script, const std::string& dir) {
+int RunProgramWith(const std::string& script, const std::string& dir) {
   std::ofstream(dir + "script.txt") << script;
   const std::string command = "cd " + dir + " && " + QUINTRIX_GAME_DIR +
                               "quintrix-headless script.txt > out.txt 2> err.txt";
@@ -64,14 +64,14 @@ int Run(const std::string& script, const std::string& dir) {
 
 TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
   const std::string dir = TemporaryDirectory();
-  EXPECT_EQ(Run("wait 1\nshot boot.png\n", dir), 3);
+  EXPECT_EQ(RunProgramWith("wait 1\nshot boot.png\n", dir), 3);
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
   ASSERT_TRUE(ReadPng(dir + "boot.png", pixels, w, h));
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
   EXPECT_EQ(pixels[0], 0x0000AAu);  // the blue of the boot screen
-  EXPECT_EQ(Run("wait 1\nbogus\n", dir), 2);
+  EXPECT_EQ(RunProgramWith("wait 1\nbogus\n", dir), 2);
   std::ifstream err(dir + "err.txt");
   std::string line;
   std::getline(err, line);
