@@ -12,6 +12,7 @@
 #include "platform/mouse.h"
 #include "platform/png.h"
 #include "platform/video.h"
+#include "support/game.h"
 #include "support/testing.h"
 
 namespace {
@@ -63,7 +64,8 @@ int RunProgramWith(const std::string& script, const std::string& dir) {
 }
 
 TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
-  const std::string dir = TemporaryDirectory();
+  // Started beside copies of the data files, the game writes its options there, not in the build.
+  const std::string dir = PrepareGameDirectory();
   EXPECT_EQ(RunProgramWith("wait 1\nshot boot.png\n", dir), 3);
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
