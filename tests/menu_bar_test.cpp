@@ -148,16 +148,25 @@ TEST_F(MenuBar, MissingOrShortMenuFilesGiveCharactersOfCodeZero) {
 }
 
 TEST_F(MenuBar, EnteringAtTheRightOpensTheLastMenuAndMovingLeftTheOthers) {
-  EXPECT_EQ(RunWithScript("move 250 2\nwait 0.1\n", RunMenuBar), StillOpen);
-  ExpectMenuOpen(4, 0);
-  EXPECT_EQ(RunWithScript("move 250 2\nwait 0.1\nmove 318 2\nwait 0.1\n", RunMenuBar), StillOpen);
-  ExpectMenuOpen(4, 0);
-  EXPECT_EQ(RunWithScript("move 250 2\nwait 0.1\nmove 239 2\nwait 0.1\n", RunMenuBar), StillOpen);
-  ExpectMenuOpen(3, 0);
-  // Menu 4's drop-down is gone: the board shows there again.
-  EXPECT_EQ(PagePixel(0, 299, 39), Game[39 * 320 + 299]);
-  EXPECT_EQ(RunWithScript("move 250 2\nwait 0.1\nmove 0 2\nwait 0.1\n", RunMenuBar), StillOpen);
-  ExpectMenuOpen(1, 0);
+  struct Case {
+    const char* script;
+    int menu;
+  } cases[] = {
+      {"move 250 2\nwait 0.1\n", 4},
+      {"move 250 2\nwait 0.1\nmove 318 2\nwait 0.1\n", 4},
+      {"move 250 2\nwait 0.1\nmove 239 2\nwait 0.1\n", 3},
+      {"move 250 2\nwait 0.1\nmove 0 2\nwait 0.1\n", 1},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    EXPECT_EQ(RunWithScript(c.script, RunMenuBar), StillOpen);
+    SCOPED_TRACE(c.script);
+    ExpectMenuOpen(c.menu, 0);
+    // Menu 4's drop-down is gone when another menu opened: the board shows there again.
+    if (c.menu != 4) {
+      EXPECT_EQ(PagePixel(0, 299, 39), Game[39 * 320 + 299]);
+    }
+  }
 }
 
 TEST_F(MenuBar, EnteringAwayFromTheTitlesOpensTheFirstMenu) {
