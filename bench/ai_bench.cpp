@@ -1,0 +1,81 @@
+// How fast the computer player thinks: one cell, one move choice, whole games.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "ai/line_pattern.h"
+#include "ai/move_choice.h"
+#include "ai/quiet_game.h"
+#include "core/board.h"
+#include "platform/clock.h"
+#include "settings/options.h"
+
+namespace {
+
+// A field after the given number of moves, played by chance among the candidate cells (no
+// five test, so crowded fields can be reached), with player 1 to move next.
+void MakePosition(int stones) {
+  ClearBoard();
+  MoveCount = 0;
+  CurrentPlayer = 1;
+  ComputerIQ = 0;
+  Randomize(2024);
+  for (int n = 0; n < stones; ++n) {
+    ChooseMove();
+    Board(MoveColumn, MoveRow) = CurrentPlayer;
+    CurrentPlayer = static_cast<int16_t>(3 - CurrentPlayer);
+    ++MoveCount;
+  }
+  CurrentPlayer = 1;
+  ComputerIQ = 100;
+  Strategy = 2;
+  SpecialDensity = 1;
+}
+
+void BM_ScoreCell(benchmark::State& state) {
+  MakePosition(60);
+  // The candidate cells of a middle game, the cells the move choice really scores.
+  int cells[MaxMoves][2], count = 0;
+  for (int c = 1; c <= FieldColumns; ++c)
+    for (int r = 1; r <= FieldRows; ++r)
+      if (Board(c, r) == FreeNear) cells[count][0] = c, cells[count][1] = r, ++count;
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ScoreCell(cells[i][0], cells[i][1], 1, -1));
+    i = (i + 1) % count;
+  }
+  state.counters["candidates"] = count;
+}
+BENCHMARK(BM_ScoreCell);
+
+void BM_ChooseMove(benchmark::State& state) {
+  MakePosition(static_cast<int>(state.range(0)));
+  const BoardCells position = Board;
+  int candidates = 0;
+  for (int c = 1; c <= FieldColumns; ++c)
+    for (int r = 1; r <= FieldRows; ++r) candidates += Board(c, r) == FreeNear;
+  for (auto _ : state) {
+    Board = position;
+    benchmark::DoNotOptimize(ChooseMove());
+  }
+  state.counters["candidates"] = candidates;
+}
+// An opening (four stones), a middle game and a crowded field.
+BENCHMARK(BM_ChooseMove)->Arg(4)->Arg(60)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+void BM_SelfPlayGame(benchmark::State& state) {
+  Randomize(1);
+  const ComputerSettings settings;
+  long moves = 0;
+  for (auto _ : state) {
+    int length = 0;
+    benchmark::DoNotOptimize(PlayQuietGame(settings, settings, length));
+    moves += length;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["moves"] =
+      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SelfPlayGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
