@@ -1,0 +1,262 @@
+// Loading, playing and rotating the background songs on the emulated PC.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/mouse_wait.h"
+#include "core/working_dir.h"
+#include "music/driver.h"
+#include "music/songs.h"
+#include "platform/synth.h"
+#include "platform/video.h"
+#include "settings/options.h"
+#include "support/midi_fixture.h"
+#include "support/testing.h"
+#include "ui/mouse.h"
+
+namespace {
+
+class Songs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPc();
+    std::fill(SongSegments, SongSegments + SongHandles, 0);
+    std::fill(SongMemoryTaken, SongMemoryTaken + SongHandles, 0);
+    SongHandle = 0;
+    PlayingHandle = 0;
+    PlayStartTime = 0;
+    MusicEnabled = 1;
+    SbmidiInterrupt = DriverInterrupt;
+    std::fill(SongOn + 1, SongOn + 7, 1);
+    CurrentSong = 1;
+    WorkingDir = TemporaryDirectory();
+    for (int s = 1; s <= SongCount; ++s)
+      ASSERT_TRUE(WriteFileAtomic(WorkingDir + SongFileName[s], ShortSong(2, 60 + 2 * s)));
+    LogInterrupts = true;
+    InterruptLog.clear();
+  }
+  void TearDown() override {
+    LogInterrupts = false;
+    InterruptLog.clear();
+    ResetPc();
+    MusicEnabled = 0;
+    WorkingDir.clear();
+  }
+};
+
+std::vector<InterruptRecord> Calls(int number, uint16_t ah) {
+  std::vector<InterruptRecord> found;
+  for (const auto& r : InterruptLog)
+    if (r.number == number && (number != 0x21 || r.before.AX >> 8 == ah)) found.push_back(r);
+  return found;
+}
+
+// Where in the log the first call of this kind is, or -1.
+int FirstCall(int number, uint16_t bxOrAh, uint16_t segment) {
+  for (size_t i = 0; i < InterruptLog.size(); ++i) {
+    const auto& r = InterruptLog[i];
+    if (r.number != number) continue;
+    if (number == 0x21 && r.before.AX >> 8 == bxOrAh && r.before.ES == segment)
+      return static_cast<int>(i);
+    if (number != 0x21 && r.before.BX == bxOrAh && r.before.DX == segment)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TEST_F(Songs, TheRotationMovesToTheNextSongThatIsSwitchedOn) {
+  struct Case {
+    const char* on;  // SongOn(1) to SongOn(6)
+    int current;
+    int next;
+  };
+  const Case cases[] = {
+      {"111111", 1, 2},  // a first run starts with song 2
+      {"000100", 4, 4}, {"010010", 6, 2}, {"001100", 0, 3},  {"101010", 3, 5},
+      {"121010", 1, 3},  // a flag of 2 is not "on"
+      {"111111", 6, 1}, {"111111", 9, 1}, {"000001", -3, 6}, {"000000", 4, 0},
+  };
+  for (const Case& c : cases) {
+    for (int s = 1; s <= SongCount; ++s) SongOn[s] = static_cast<int16_t>(c.on[s - 1] - '0');
+    CurrentSong = static_cast<int16_t>(c.current);
+    InterruptLog.clear();
+    NextSong();
+    EXPECT_EQ(CurrentSong, c.next) << c.on << " from " << c.current;
+    if (c.next == 0) {
+      EXPECT_EQ(PlayStartTime, 0) << c.on;
+      EXPECT_TRUE(Calls(0x21, 0x3D).empty());
+    } else {
+      // Loaded from disk every time, even when the same song comes round again.
+      EXPECT_EQ(Calls(0x21, 0x3D).size(), 1u) << c.on << " from " << c.current;
+      EXPECT_NE(PlayStartTime, 0) << c.on;
+    }
+  }
+}
+
+TEST_F(Songs, AMissingOrEmptySongFileLeavesTheMusicSilent) {
+  struct Case {
+    const char* what;
+    bool empty;
+  };
+  for (const Case c : {Case{"missing", false}, Case{"empty", true}}) {
+    const std::string name = WorkingDir + SongFileName[2];
+    DeleteFile(name);
+    if (c.empty) std::ofstream(name, std::ios::binary).close();
+    CurrentSong = 1;
+    InterruptLog.clear();
+    NextSong();
+    EXPECT_EQ(SongHandle, -1) << c.what;
+    EXPECT_EQ(PlayStartTime, 0) << c.what;
+    EXPECT_FALSE(FileExists(name)) << c.what;
+    EXPECT_FALSE(SongFinished()) << c.what;
+    EXPECT_TRUE(Calls(0x21, 0x48).empty()) << c.what;
+    EXPECT_TRUE(Calls(DriverInterrupt, 0).empty()) << c.what;
+  }
+}
+
+TEST_F(Songs, ASongTooBigForMemoryGivesItAllBack) {
+  const int64_t length = 500000;
+  ASSERT_TRUE(WriteFileAtomic(WorkingDir + "huge.mid", Bytes(length, 0x4D)));
+  EXPECT_EQ(LoadSong(WorkingDir + "huge.mid"), -1);
+  const auto requests = Calls(0x21, 0x48);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].before.BX, length / 16 + 1);
+  EXPECT_EQ(requests[1].before.BX, length / 16 + 1);
+  EXPECT_EQ(SongMemoryTaken[0], length + 2048);  // DOS had nothing free at first
+  EXPECT_EQ(SongSegments[0], 0);
+  EXPECT_EQ(FarHeapTop(), ConventionalParagraphs);
+  EXPECT_TRUE(Calls(0x21, 0x3D).empty());
+}
+
+TEST_F(Songs, ASongBiggerThanOneSegmentArrivesWholeInItsBlock) {
+  const Bytes song = ShortSong(7000);
+  ASSERT_GT(song.size(), 100000u);
+  ASSERT_TRUE(WriteFileAtomic(WorkingDir + "long", song));  // no extension: ".MID" is added
+  EXPECT_EQ(LoadSong(WorkingDir + "long"), -1);
+  ASSERT_TRUE(WriteFileAtomic(WorkingDir + "long.MID", song));
+  const int h = LoadSong(WorkingDir + "long");
+  ASSERT_EQ(h, 0);
+  EXPECT_EQ(SongMemoryTaken[h], static_cast<int32_t>(song.size()) + 2048);
+  EXPECT_EQ(BlockParagraphs(SongSegments[h]), static_cast<int>(song.size() / 16 + 1));
+  EXPECT_EQ(MemoryAt(SongSegments[h], song.size()), song);
+  const auto reads = Calls(0x21, 0x3F);
+  ASSERT_EQ(reads.size(), (song.size() + 16383) / 16384);
+  for (size_t i = 0; i < reads.size(); ++i) {
+    EXPECT_EQ(reads[i].before.DS, SongSegments[h] + 1024 * i);
+    EXPECT_EQ(reads[i].before.CX, std::min<size_t>(16384, song.size() - 16384 * i));
+  }
+  EXPECT_EQ(Calls(0x21, 0x3E).size(), 1u);
+  FreeSong(h);
+  EXPECT_EQ(SongSegments[h], 0);
+  EXPECT_EQ(SongMemoryTaken[h], 0);
+  EXPECT_EQ(FarHeapTop(), ConventionalParagraphs);
+}
+
+TEST_F(Songs, AHandleOutsideTheTablesChangesNothing) {
+  NextSong();
+  const uint16_t segment = SongSegments[SongHandle];
+  const float started = PlayStartTime;
+  const int64_t interrupts = InterruptCount;
+  for (const int handle : {-1, 256, -32768}) {
+    FreeSong(handle);
+    PlaySong(handle);
+  }
+  EXPECT_EQ(InterruptCount, interrupts);
+  EXPECT_EQ(SongSegments[SongHandle], segment);
+  EXPECT_EQ(PlayStartTime, started);
+}
+
+TEST_F(Songs, EverySongIsStoppedBeforeItsMemoryIsReleased) {
+  NextSong();
+  const uint16_t first = SongSegments[SongHandle];
+  NextSong();
+  const int stop = FirstCall(DriverInterrupt, 4, first);
+  const int release = FirstCall(0x21, 0x49, first);
+  ASSERT_GE(stop, 0);
+  ASSERT_GE(release, 0);
+  EXPECT_LT(stop, release);
+
+  // The way out: stop, release the song, release everything.
+  const uint16_t second = SongSegments[SongHandle];
+  InterruptLog.clear();
+  StopSong();
+  FreeSong(SongHandle);
+  FreeAllSongs();
+  EXPECT_EQ(FirstCall(DriverInterrupt, 4, second), 0);
+  EXPECT_GT(FirstCall(0x21, 0x49, second), 0);
+  EXPECT_EQ(PlayStartTime, 0);
+  EXPECT_FALSE(SongFinished());
+  EXPECT_EQ(FarHeapTop(), ConventionalParagraphs);
+  EXPECT_TRUE(std::all_of(SongSegments, SongSegments + SongHandles, [](uint16_t s) { return !s; }));
+}
+
+TEST_F(Songs, WithoutMusicNothingCallsTheDriverOrDos) {
+  MusicEnabled = 0;
+  CurrentSong = 3;
+  const int64_t interrupts = InterruptCount;
+  NextSong();
+  EXPECT_FALSE(SongFinished());
+  StopSong();
+  FreeSong(SongHandle);
+  FreeAllSongs();
+  EXPECT_EQ(InterruptCount, interrupts);
+  EXPECT_EQ(CurrentSong, 3);
+  EXPECT_EQ(FarHeapTop(), ConventionalParagraphs);
+}
+
+TEST_F(Songs, ASongThatIsNoMidiFileStaysLoadedAndSilent) {
+  ASSERT_TRUE(WriteFileAtomic(WorkingDir + SongFileName[2], Bytes(3000, 'x')));
+  ::testing::internal::CaptureStderr();
+  NextSong();
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(error.find("not a MIDI file"), std::string::npos) << error;
+  EXPECT_EQ(SongHandle, 0);
+  EXPECT_NE(SongSegments[0], 0);
+  EXPECT_EQ(PlayStartTime, 0);
+  EXPECT_FALSE(SongFinished());
+}
+
+TEST_F(Songs, NoDriverBehindTheInterruptMeansNoMusicAndNoMemory) {
+  SetInterruptVector(DriverInterrupt, 0, 0);
+  ::testing::internal::CaptureStderr();
+  NextSong();
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(error.find("80h"), std::string::npos) << error;
+  EXPECT_EQ(SongHandle, -1);
+  EXPECT_EQ(CurrentSong, 2);
+  EXPECT_TRUE(Calls(0x21, 0x48).empty());
+  EXPECT_TRUE(Calls(DriverInterrupt, 0).empty());
+}
+
+void WaitForever() {
+  SetScreenMode(7);
+  LoadMouseCaller();
+  InitMouse();
+  NextSong();
+  while (true) {
+    WaitMouseEvent();
+  }
+}
+
+TEST_F(Songs, TheEndOfASongIsNoticedWhileWaitingForTheMouse) {
+  // Every song lasts one second: songs 2, 3 and 4 in two and a half seconds.
+  EXPECT_EQ(RunWithScript("wait 2.5\n", WaitForever), 3);
+  EXPECT_EQ(CurrentSong, 4);
+  EXPECT_NE(PlayStartTime, 0);
+  EXPECT_EQ(Calls(0x21, 0x3D).size(), 3u);
+  EXPECT_EQ(Calls(0x21, 0x49).size(), 2u);
+}
+
+void StartSongAtMidnight() {
+  NextSong();
+}
+
+TEST_F(Songs, ASongStartedOnTheStrokeOfMidnightStillPlays) {
+  RunWithScript("at 00:00:00.00\nwait 0.1\n", StartSongAtMidnight);
+  EXPECT_NE(PlayStartTime, 0);
+  EXPECT_FALSE(SongFinished());
+}
+
+}  // namespace
