@@ -1,0 +1,56 @@
+// Sound output through an SDL audio device; its own thread pulls frames from the synthesizer.
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/host.h"
+#include "platform/sound.h"
+
+namespace {
+
+SDL_AudioDeviceID Device = 0;
+
+// SDL holds the device's lock while it runs this, which is the audio lock.
+void Fill(void*, Uint8* stream, int bytes) {
+  SoundRender(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}
+
+}  // namespace
+
+bool AudioDeviceOpen() {
+  if (Device != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ReportToTerminal(std::string("No sound: ") + SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = SoundSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;  // about 23 ms: short enough for a note to start on time
+  want.callback = Fill;
+  SDL_AudioSpec have{};
+  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (Device == 0) {
+    ReportToTerminal(std::string("No sound: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(Device, 0);
+  return true;
+}
+
+void AudioDeviceClose() {
+  if (Device == 0) return;
+  SDL_CloseAudioDevice(Device);
+  Device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioLock() {
+  if (Device != 0) SDL_LockAudioDevice(Device);
+}
+
+void AudioUnlock() {
+  if (Device != 0) SDL_UnlockAudioDevice(Device);
+}

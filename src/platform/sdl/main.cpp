@@ -1,0 +1,31 @@
+// quintrix: the game in a window.
+#include <SDL.h>
+
+#include <string>
+
+#include "core/startup.h"
+#include "platform/host.h"
+#include "platform/sdl/window.h"
+
+int main() {
+  // The game's own handlers end it through the forced exit, which saves first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    ReportToTerminal(std::string("quintrix: cannot start the display: ") + SDL_GetError());
+    return 1;
+  }
+  if (!OpenWindow()) {
+    SDL_Quit();
+    return 1;
+  }
+  InstallTerminationHandlers();
+  int status = 0;
+  try {
+    RunProgram();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  CloseWindow();
+  SDL_Quit();
+  return status;
+}

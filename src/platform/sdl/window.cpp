@@ -1,0 +1,463 @@
+// The window backend: shows the visible screen in a resizable window, turns the host's mouse
+// and keyboard into the driver's and the BIOS's input, and keeps the busy-waiting game from
+// burning a core by sleeping in the polls while nothing happens.
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/png.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+
+namespace {
+
+// The pumping and sleeping rhythm. Polls pump events at most once a millisecond; after
+// IdleAfter without a screen change or a key or button, a poll sleeps in the event wait for up
+// to SleepMs, which any event cuts short.
+constexpr int64_t PumpInterval = 1000;  // microseconds
+constexpr int64_t IdleAfter = 3000;     // microseconds
+constexpr int SleepMs = 10;
+
+SDL_Window* Window = nullptr;
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* ScreenTexture = nullptr;  // the screen at its own resolution
+SDL_Texture* ScaledTexture = nullptr;  // the same, blown up by whole pixels
+int ScreenTextureW = 0, ScreenTextureH = 0;
+int ScaledTextureW = 0, ScaledTextureH = 0;
+std::vector<uint32_t> Frame;  // the screen with the pointer drawn over it
+
+int64_t FrameInterval = 16667;  // one display refresh, microseconds
+int64_t LastPump = -PumpInterval;
+int64_t LastActivity = 0;
+int64_t LastPresent = -1000000;
+uint64_t SeenGeneration = 0;
+
+// What the window shows, to know when it must be presented again.
+bool Redraw = true;
+uint64_t ShownGeneration = 0;
+int ShownPointerX = 0, ShownPointerY = 0;
+bool ShownPointer = false;
+uint64_t LastPresentedGeneration = 0;
+int64_t LastPresentedAt = -1;
+
+// Every change of the buttons is read by the game at least once, even a press and release that
+// arrive together (a touchpad tap): later changes wait here until a mouse poll has passed.
+std::deque<int> PendingButtons;
+constexpr size_t MaxPendingButtons = 32;
+int HostButtons = 0;
+bool ButtonsRead = true;
+
+bool Closing = false;
+
+// The mouse driver's arrow, one character per screen pixel: '#' outline, 'o' fill.
+constexpr int ArrowWidth = 11, ArrowHeight = 19;
+constexpr const char* Arrow[ArrowHeight] = {
+    "#          ", "##         ", "#o#        ", "#oo#       ", "#ooo#      ",
+    "#oooo#     ", "#ooooo#    ", "#oooooo#   ", "#ooooooo#  ", "#oooooooo# ",
+    "#ooooooooo#", "#oooooo####", "#ooo#oo#   ", "#oo##oo#   ", "#o#  #oo#  ",
+    "##   #oo#  ", "#     #oo# ", "      #oo# ", "       ##  ",
+};
+
+// Latin-1 characters typed on the host as the DOS code page has them (0: not there).
+constexpr uint8_t Latin1ToCodePage437[96] = {
+    0xFF, 0xAD, 0x9B, 0x9C, 0,    0x9D, 0,    0,    0,    0,    0xA6, 0xAE, 0xAA, 0,    0,    0,
+    0xF8, 0xF1, 0xFD, 0,    0,    0xE6, 0,    0xFA, 0,    0,    0xA7, 0xAF, 0xAC, 0xAB, 0,    0xA8,
+    0,    0,    0,    0,    0x8E, 0x8F, 0x92, 0x80, 0,    0x90, 0,    0,    0,    0,    0,    0,
+    0,    0xA5, 0,    0,    0,    0,    0x99, 0,    0,    0,    0,    0,    0x9A, 0,    0,    0xE1,
+    0x85, 0xA0, 0x83, 0,    0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,
+    0,    0xA4, 0x95, 0xA2, 0x93, 0,    0x94, 0xF6, 0,    0x97, 0xA3, 0x96, 0x81, 0,    0,    0x98,
+};
+
+// Keys without text: the BIOS codes they give, extended keys as code 0 and the scan code.
+struct KeyCode {
+  SDL_Scancode scancode;
+  char code[3];
+};
+constexpr KeyCode Keys[] = {
+    {SDL_SCANCODE_RETURN, "\r"},       {SDL_SCANCODE_KP_ENTER, "\r"},
+    {SDL_SCANCODE_ESCAPE, "\x1b"},     {SDL_SCANCODE_BACKSPACE, "\b"},
+    {SDL_SCANCODE_TAB, "\t"},          {SDL_SCANCODE_UP, "\0\x48"},
+    {SDL_SCANCODE_DOWN, "\0\x50"},     {SDL_SCANCODE_LEFT, "\0\x4B"},
+    {SDL_SCANCODE_RIGHT, "\0\x4D"},    {SDL_SCANCODE_HOME, "\0\x47"},
+    {SDL_SCANCODE_END, "\0\x4F"},      {SDL_SCANCODE_PAGEUP, "\0\x49"},
+    {SDL_SCANCODE_PAGEDOWN, "\0\x51"}, {SDL_SCANCODE_INSERT, "\0\x52"},
+    {SDL_SCANCODE_DELETE, "\0\x53"},   {SDL_SCANCODE_F1, "\0\x3B"},
+    {SDL_SCANCODE_F2, "\0\x3C"},       {SDL_SCANCODE_F3, "\0\x3D"},
+    {SDL_SCANCODE_F4, "\0\x3E"},       {SDL_SCANCODE_F5, "\0\x3F"},
+    {SDL_SCANCODE_F6, "\0\x40"},       {SDL_SCANCODE_F7, "\0\x41"},
+    {SDL_SCANCODE_F8, "\0\x42"},       {SDL_SCANCODE_F9, "\0\x43"},
+    {SDL_SCANCODE_F10, "\0\x44"},      {SDL_SCANCODE_F11, "\0\x85"},
+    {SDL_SCANCODE_F12, "\0\x86"},
+};
+
+// Screen rows of the 200- and 400-line modes stood 1.2 times as tall as wide on a 4:3 monitor.
+float PixelHeight(int height) {
+  return height == 200 || height == 400 ? 1.2f : 1.0f;
+}
+
+// Where the screen lies in the window's output: as large as fits, centred, black around it.
+SDL_Rect PictureRect() {
+  int outW = 1, outH = 1;
+  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+  const int w = ScreenWidth(), h = ScreenHeight();
+  const float tall = PixelHeight(h);
+  const float scale = std::min(static_cast<float>(outW) / w, outH / (h * tall));
+  const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(h * tall * scale)));
+  return {(outW - pw) / 2, (outH - ph) / 2, pw, ph};
+}
+
+int FloorDivide(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+void DrawPointer(int w, int h) {
+  const int x0 = FloorDivide(MouseDriverX(), MouseUnitsPerPixelX()), y0 = MouseDriverY();
+  for (int y = 0; y < ArrowHeight; ++y) {
+    for (int x = 0; x < ArrowWidth; ++x) {
+      const char c = Arrow[y][x];
+      const int sx = x0 + x, sy = y0 + y;
+      if (c == ' ' || sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+      Frame[static_cast<size_t>(sy) * w + sx] = c == '#' ? 0x000000 : 0xFFFFFF;
+    }
+  }
+}
+
+SDL_Texture* MakeTexture(int access, int w, int h, SDL_ScaleMode scaleMode) {
+  SDL_Texture* texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
+  if (texture) SDL_SetTextureScaleMode(texture, scaleMode);
+  return texture;
+}
+
+void DropTextures() {
+  if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
+  if (ScaledTexture) SDL_DestroyTexture(ScaledTexture);
+  ScreenTexture = ScaledTexture = nullptr;
+  ScreenTextureW = ScreenTextureH = ScaledTextureW = ScaledTextureH = 0;
+}
+
+// Sharp but even: the screen is first blown up by whole pixels (nearest neighbour) to at
+// least the picture's size, then filtered down to it, so no pixel row comes out thicker than
+// its neighbours and edges stay crisp.
+void Present(int64_t now) {
+  int w = 0, h = 0;
+  const uint32_t* pixels = RenderVisibleScreen(w, h);
+  Frame.assign(pixels, pixels + static_cast<size_t>(w) * h);
+  ShownPointer = MousePointerVisible();
+  ShownPointerX = FloorDivide(MouseDriverX(), MouseUnitsPerPixelX());
+  ShownPointerY = MouseDriverY();
+  if (ShownPointer) DrawPointer(w, h);
+
+  if (!ScreenTexture || ScreenTextureW != w || ScreenTextureH != h) {
+    if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
+    ScreenTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, w, h, SDL_ScaleModeNearest);
+    ScreenTextureW = w, ScreenTextureH = h;
+  }
+  if (!ScreenTexture) return;
+  SDL_UpdateTexture(ScreenTexture, nullptr, Frame.data(), w * 4);
+
+  const SDL_Rect picture = PictureRect();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(Renderer, &info);
+  const int maxW = info.max_texture_width > 0 ? info.max_texture_width : 4096;
+  const int maxH = info.max_texture_height > 0 ? info.max_texture_height : 4096;
+  const int sx = std::clamp((picture.w + w - 1) / w, 1, std::max(1, maxW / w));
+  const int sy = std::clamp((picture.h + h - 1) / h, 1, std::max(1, maxH / h));
+  if (SDL_RenderTargetSupported(Renderer) &&
+      (!ScaledTexture || ScaledTextureW != w * sx || ScaledTextureH != h * sy)) {
+    if (ScaledTexture) SDL_DestroyTexture(ScaledTexture);
+    ScaledTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, w * sx, h * sy, SDL_ScaleModeLinear);
+    ScaledTextureW = w * sx, ScaledTextureH = h * sy;
+  }
+
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  if (ScaledTexture && SDL_SetRenderTarget(Renderer, ScaledTexture) == 0) {
+    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(Renderer, nullptr);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, ScaledTexture, nullptr, &picture);
+  } else {
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &picture);
+  }
+  SDL_RenderPresent(Renderer);
+
+  Redraw = false;
+  ShownGeneration = ScreenGeneration();
+  LastPresent = now;
+  LastPresentedGeneration = ShownGeneration;
+  LastPresentedAt = SteadyMicroseconds();
+}
+
+bool PictureOutdated() {
+  if (Redraw || ShownGeneration != ScreenGeneration()) return true;
+  if (MousePointerVisible() != ShownPointer) return true;
+  return ShownPointer && (FloorDivide(MouseDriverX(), MouseUnitsPerPixelX()) != ShownPointerX ||
+                          MouseDriverY() != ShownPointerY);
+}
+
+// The host pointer's place in the picture, in driver units. Outside the picture it lies
+// beyond the screen's edges, where the driver's ranges stop it, as a DOS mouse stopped at them.
+void MovePointer(int windowX, int windowY) {
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(Window, &winW, &winH);
+  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+  const SDL_Rect picture = PictureRect();
+  // The centre of the host pixel, in output pixels (they differ from window units on high-DPI).
+  const double ox = (windowX + 0.5) * outW / winW, oy = (windowY + 0.5) * outH / winH;
+  const double px = (ox - picture.x) * ScreenWidth() / picture.w;
+  const double py = (oy - picture.y) * ScreenHeight() / picture.h;
+  MouseHostMove(static_cast<int>(std::floor(px * MouseUnitsPerPixelX())),
+                static_cast<int>(std::floor(py)));
+  const bool over = ox >= picture.x && oy >= picture.y && ox < picture.x + picture.w &&
+                    oy < picture.y + picture.h;
+  SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void ApplyButtons(int buttons) {
+  MouseHostButtons(buttons);
+  ButtonsRead = false;
+}
+
+void ChangeButtons(int buttons) {
+  if (ButtonsRead && PendingButtons.empty()) {
+    ApplyButtons(buttons);
+  } else if (PendingButtons.size() < MaxPendingButtons) {
+    PendingButtons.push_back(buttons);
+  } else {
+    PendingButtons.back() = buttons;
+  }
+}
+
+int ButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void SaveScreenshot() {
+  std::string dir = ScreenshotDirectory().empty() ? std::string("./") : ScreenshotDirectory();
+  if (dir.back() != '/') dir += '/';
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string path = dir + "quintrix-" + stamp + ".png";
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(path, ec) && n < 100; ++n)
+    path = dir + "quintrix-" + stamp + "-" + std::to_string(n) + ".png";
+  int w = 0, h = 0;
+  const uint32_t* pixels = RenderVisibleScreen(w, h);
+  ReportToTerminal(WritePng(path, pixels, w, h) ? "Screenshot saved to " + path
+                                                : "Screenshot: cannot write " + path);
+}
+
+void ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Redraw = true;
+}
+
+void PressKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) &&
+      (key.keysym.mod & KMOD_ALT)) {
+    if (!key.repeat) ToggleFullscreen();
+    return;
+  }
+  if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+    if (!key.repeat) SaveScreenshot();
+    return;
+  }
+  for (const KeyCode& k : Keys) {
+    if (k.scancode == scancode) {
+      KeyboardHostPush(std::string(k.code, k.code[0] == '\0' ? 2 : 1));
+      return;
+    }
+  }
+}
+
+// UTF-8 from the host; what the DOS keyboard could not type is dropped.
+void TypeText(const char* text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  while (*s) {
+    uint32_t c = *s++;
+    if (c >= 0x80) {
+      const bool latin1 = (c == 0xC2 || c == 0xC3) && (*s & 0xC0) == 0x80;
+      if (latin1) c = ((c & 0x1F) << 6) | (*s++ & 0x3F);
+      while ((*s & 0xC0) == 0x80) ++s;  // the rest of a character beyond Latin-1
+      if (!latin1) continue;
+    }
+    uint8_t code = 0;
+    if (c >= 0x20 && c < 0x7F) code = static_cast<uint8_t>(c);
+    if (c >= 0xA0) code = Latin1ToCodePage437[c - 0xA0];
+    if (code != 0) KeyboardHostPush(std::string(1, static_cast<char>(code)));
+  }
+}
+
+void HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      // The forced end saves and draws, and so polls; a second close must not start it again.
+      if (!Closing) {
+        Closing = true;
+        ForcedExit();
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      Redraw = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      DropTextures();
+      Redraw = true;
+      break;
+    case SDL_MOUSEMOTION:
+      MovePointer(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MovePointer(e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        HostButtons |= ButtonBit(e.button.button);
+      else
+        HostButtons &= ~ButtonBit(e.button.button);
+      ChangeButtons(HostButtons);
+      LastActivity = SteadyMicroseconds();
+      break;
+    case SDL_KEYDOWN:
+      PressKey(e.key);
+      LastActivity = SteadyMicroseconds();
+      break;
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
+      LastActivity = SteadyMicroseconds();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int64_t SteadyMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+uint64_t PresentedGeneration() {
+  return LastPresentedGeneration;
+}
+int64_t PresentedAt() {
+  return LastPresentedAt;
+}
+
+bool OpenWindow() {
+  // Four times the 320 x 240 of a 4:3 screen where that fits, smaller on small displays.
+  int scale = 4;
+  SDL_Rect usable{0, 0, 1280, 960};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = std::clamp(std::min(usable.w * 9 / 10 / 320, usable.h * 9 / 10 / 240), 1, 4);
+  Window = SDL_CreateWindow("QUINTRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+                            240 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!Window) {
+    ReportToTerminal(std::string("quintrix: cannot open the window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window, 320, 240);
+  // No vsync: a present must never hold the game up; presents are paced by the clock instead.
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) {
+    ReportToTerminal(std::string("quintrix: cannot draw in the window: ") + SDL_GetError());
+    SDL_DestroyWindow(Window);
+    Window = nullptr;
+    return false;
+  }
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(Window, &mode) == 0 && mode.refresh_rate > 0)
+    FrameInterval = 1000000 / mode.refresh_rate;
+  SDL_StartTextInput();
+  LastActivity = SteadyMicroseconds();
+  return true;
+}
+
+SDL_Window* GameWindow() {
+  return Window;
+}
+
+void CloseWindow() {
+  AudioDeviceClose();
+  DropTextures();
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  Renderer = nullptr;
+  Window = nullptr;
+}
+
+// The game's clock is the local wall clock, as the PC's was.
+int64_t BackendMillisecondsSinceMidnight() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+  // A leap second (tm_sec 60) stays within the day.
+  const int64_t ms = seconds * 1000 + now.tv_nsec / 1000000;
+  return ms < 86400000 ? ms : 86399999;
+}
+
+void BackendPoll(PollKind kind) {
+  if (!Window) return;
+  if (ButtonsRead && !PendingButtons.empty()) {
+    ApplyButtons(PendingButtons.front());
+    PendingButtons.pop_front();
+  }
+  const int64_t now = SteadyMicroseconds();
+  if (now - LastPump >= PumpInterval) {
+    LastPump = now;
+    if (ScreenGeneration() != SeenGeneration) {
+      SeenGeneration = ScreenGeneration();
+      LastActivity = now;
+    }
+    const bool outdated = PictureOutdated();
+    if (outdated && now - LastPresent >= FrameInterval) Present(now);
+
+    int timeout = 0;
+    if (now - LastActivity >= IdleAfter) {
+      timeout = SleepMs;
+      // A picture waiting for the next display refresh must not wait for the sleep too.
+      if (PictureOutdated())
+        timeout = static_cast<int>(
+            std::clamp<int64_t>((LastPresent + FrameInterval - now + 999) / 1000, 0, SleepMs));
+    }
+    SDL_Event e;
+    bool got = timeout > 0 ? SDL_WaitEventTimeout(&e, timeout) : SDL_PollEvent(&e);
+    while (got) {
+      HandleEvent(e);
+      got = SDL_PollEvent(&e);
+    }
+  }
+  if (kind == PollKind::Mouse) ButtonsRead = true;
+}

@@ -1,0 +1,18 @@
+// The SDL2 window beside the backend functions: opening and closing it, and what the
+// measuring probe reads about presents. Not for game code.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+// Opens the window (SDL's video must be initialised); false with a line on standard error.
+bool OpenWindow();
+void CloseWindow();  // and the audio device with it
+SDL_Window* GameWindow();
+
+// Microseconds on the steady clock that presents are timed with.
+int64_t SteadyMicroseconds();
+// The last present: the screen generation it showed and when (steady microseconds).
+uint64_t PresentedGeneration();
+int64_t PresentedAt();

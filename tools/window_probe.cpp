@@ -1,0 +1,375 @@
+// quintrix-window-probe: the window backend under a virtual X display, without the game.
+//
+//   quintrix-window-probe check [PICTURE.png]   where host pointer places land in driver
+//       coordinates, how clicks, keys and text arrive, and what the window shows (the pointer
+//       over a letterboxed screen); optionally writes the window's picture. Exit status 0 when
+//       everything holds.
+//   quintrix-window-probe measure [SECONDS]     CPU used while waiting in WaitMouseEvent, and
+//       the time from a click to the present showing the box drawn in answer.
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/mouse_wait.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/png.h"
+#include "platform/sdl/window.h"
+#include "platform/video.h"
+#include "ui/frames.h"
+#include "ui/mouse.h"
+
+void ForcedExit() {
+  EndProgram(3);
+}
+
+namespace {
+
+int Passes = 0, Failures = 0;
+
+void Expect(bool ok, const std::string& what) {
+  if (ok) {
+    ++Passes;
+  } else {
+    ++Failures;
+    std::printf("FAIL %s\n", what.c_str());
+  }
+}
+
+uint32_t WindowId() {
+  return SDL_GetWindowID(GameWindow());
+}
+
+void Push(SDL_Event e) {
+  e.common.timestamp = SDL_GetTicks();
+  SDL_PushEvent(&e);
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = WindowId();
+  e.motion.x = x, e.motion.y = y;
+  Push(e);
+}
+
+void PushButton(bool down, uint8_t button, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = WindowId();
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x, e.button.y = y;
+  Push(e);
+}
+
+void PushKey(SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = WindowId();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  e.key.keysym.mod = mod;
+  Push(e);
+}
+
+void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = WindowId();
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  Push(e);
+}
+
+// Polls as the game would (each reading is a poll) for a while of wall time.
+void Settle(int ms) {
+  const int64_t end = SteadyMicroseconds() + ms * 1000;
+  while (SteadyMicroseconds() < end) ReadMouse();
+}
+
+void SetUpScreen(int mode) {
+  SetScreenMode(mode);
+  SetMouseRangeX(0, 319);
+  SetMouseRangeY(0, 200);
+  ShowMouse(1);
+}
+
+// A window of the given size; without a window manager under Xvfb it takes any size.
+void ResizeWindow(int w, int h) {
+  SDL_SetWindowSize(GameWindow(), w, h);
+  for (int i = 0; i < 100; ++i) {
+    Settle(10);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(GameWindow()), &ow, &oh);
+    if (ow == w && oh == h) return;
+  }
+  Expect(false, "window did not take the size " + std::to_string(w) + " x " + std::to_string(h));
+}
+
+void CheckPointerPlaces() {
+  // Window size, screen mode, host pointer, driver position it must give. A 320-wide screen
+  // pixel covers 4 window pixels in a 1280 x 960 window: its left two give the even driver x.
+  struct Case {
+    int windowW, windowH, mode, x, y, driverX, driverY;
+  } const cases[] = {
+      {1280, 960, 7, 0, 0, 0, 0},
+      {1280, 960, 7, 41, 241, 20, 50},
+      {1280, 960, 7, 43, 241, 21, 50},
+      {1280, 960, 7, 1279, 959, 636, 198},
+      {1600, 960, 7, 160 + 43, 241, 21, 50},
+      {1600, 960, 7, 100, 241, -2, 50},
+      {1280, 1200, 7, 43, 120 + 241, 21, 50},
+      {1280, 1200, 7, 43, 60, 21, -2},
+      {1280, 960, 12, 101, 201, 50, 100},
+      {1280, 960, 0, 101, 241, 50, 100},
+  };
+  for (const Case& c : cases) {
+    SetUpScreen(c.mode);
+    SetMouseRangeY(0, c.mode == 7 ? 200 : 479);
+    ResizeWindow(c.windowW, c.windowH);
+    PushMotion(c.x, c.y);
+    Settle(5);
+    const std::string where = "window " + std::to_string(c.windowW) + "x" +
+                              std::to_string(c.windowH) + " mode " + std::to_string(c.mode) +
+                              " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+    Expect(MouseDriverX() == c.driverX && MouseDriverY() == c.driverY,
+           where + ": driver (" + std::to_string(MouseDriverX()) + ", " +
+               std::to_string(MouseDriverY()) + "), expected (" + std::to_string(c.driverX) + ", " +
+               std::to_string(c.driverY) + ")");
+  }
+}
+
+// A press and a release that arrive together are both seen, and so is a second button.
+void CheckButtons() {
+  SetUpScreen(7);
+  ResizeWindow(1280, 960);
+  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
+  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
+  PushButton(true, SDL_BUTTON_RIGHT, 400, 400);
+  PushButton(true, SDL_BUTTON_MIDDLE, 400, 400);
+  std::vector<int> seen;
+  for (const int64_t end = SteadyMicroseconds() + 20000; SteadyMicroseconds() < end;) {
+    ReadMouse();
+    const int b = static_cast<int>(MouseState.Buttons);
+    if (seen.empty() || seen.back() != b) seen.push_back(b);
+  }
+  Expect(
+      seen == std::vector<int>({1, 0, 2, 6}), "buttons seen in turn: 1 0 2 6, got " + [&] {
+        std::string s;
+        for (int b : seen) s += std::to_string(b) + " ";
+        return s;
+      }());
+  PushButton(false, SDL_BUTTON_RIGHT, 400, 400);
+  PushButton(false, SDL_BUTTON_MIDDLE, 400, 400);
+  Settle(5);
+  for (int i = 0; i < 5; ++i) ReadMouse();
+  Expect(MouseDriverButtons() == 0, "all buttons released");
+}
+
+void CheckKeys() {
+  KeyboardHostClear();
+  const struct {
+    SDL_Scancode scancode;
+    std::string code;
+  } keys[] = {
+      {SDL_SCANCODE_RETURN, "\r"},
+      {SDL_SCANCODE_ESCAPE, "\x1b"},
+      {SDL_SCANCODE_BACKSPACE, "\b"},
+      {SDL_SCANCODE_TAB, "\t"},
+      {SDL_SCANCODE_UP, std::string("\0H", 2)},
+      {SDL_SCANCODE_PAGEDOWN, std::string("\0Q", 2)},
+      {SDL_SCANCODE_DELETE, std::string("\0S", 2)},
+      {SDL_SCANCODE_F1, std::string("\0;", 2)},
+      {SDL_SCANCODE_F10, std::string("\0D", 2)},
+      {SDL_SCANCODE_F12, std::string("\0\x86", 2)},
+  };
+  for (const auto& k : keys) {
+    PushKey(k.scancode);
+    Settle(3);
+    const std::string got = InKey();
+    Expect(got == k.code, std::string("key ") + SDL_GetScancodeName(k.scancode));
+  }
+  // Alt+Enter switches to full screen and back; it is no key for the game.
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  Settle(100);
+  Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "Alt+Enter: full screen");
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  Settle(100);
+  Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN), "Alt+Enter: window");
+  Expect(InKey().empty(), "Alt+Enter is no key for the game");
+  // Text: ASCII as it is, Latin-1 in the DOS code page, the rest dropped.
+  PushText("a \xC3\xA9\xE2\x82\xAC\xC3\x9C~");
+  Settle(3);
+  std::string typed;
+  for (std::string k = InKey(); !k.empty(); k = InKey()) typed += k;
+  Expect(typed == "a \x82\x9A~", "typed text in code page 437");
+}
+
+// What the window shows: a blue 320 x 200 screen, letterboxed in black, with the arrow at
+// screen pixel (100, 50): black tip, white inside.
+void CheckPicture(const char* picturePath) {
+  SetUpScreen(7);
+  FilledBox(0, 0, 319, 199, 1);
+  ResizeWindow(1600, 960);
+  PushMotion(160 + 100 * 4 + 1, 50 * 48 / 10 + 1);
+  Settle(60);
+  SDL_Renderer* renderer = SDL_GetRenderer(GameWindow());
+  std::vector<uint32_t> pixels(1600 * 960);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), 1600 * 4)) {
+    Expect(false, std::string("cannot read the window: ") + SDL_GetError());
+    return;
+  }
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 1600 + x] & 0xFFFFFF; };
+  // The centre of a screen pixel (sx, sy) in the window.
+  auto screen = [&](float sx, float sy) {
+    return at(160 + static_cast<int>((sx + 0.5f) * 4), static_cast<int>((sy + 0.5f) * 4.8f));
+  };
+  Expect(at(80, 480) == 0 && at(1520, 480) == 0, "black beside the picture");
+  Expect(screen(10, 10) == 0x0000AA && screen(319, 199) == 0x0000AA, "blue screen");
+  Expect(screen(100, 50) == 0 && screen(101, 52) == 0xFFFFFF && screen(100, 66) == 0,
+         "arrow at (100, 50)");
+  Expect(screen(112, 50) == 0x0000AA && screen(99, 50) == 0x0000AA, "nothing around the arrow");
+  ShowMouse(0);
+  Settle(60);
+  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), 1600 * 4);
+  Expect(screen(101, 52) == 0x0000AA, "hidden arrow");
+  Expect(PagePixel(0, 101, 52) == 1, "the arrow never goes into the video page");
+  if (picturePath) {
+    ShowMouse(1);
+    Settle(60);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), 1600 * 4);
+    Expect(WritePng(picturePath, pixels.data(), 1600, 960), "picture written");
+  }
+}
+
+int Check(const char* picturePath) {
+  LoadMouseCaller();
+  InitMouse();
+  CheckPointerPlaces();
+  CheckButtons();
+  CheckKeys();
+  CheckPicture(picturePath);
+  std::printf("%d passed, %d failed\n", Passes, Failures);
+  return Failures == 0 ? 0 : 1;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::atomic<int64_t> ClickedAt{0};
+std::atomic<bool> Clicking{true};
+
+// Clicks at random moments, so that each finds the backend asleep in its wait.
+void Clicker(int clicks) {
+  std::mt19937 random(7);
+  for (int i = 0; i < clicks && Clicking; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60 + random() % 90));
+    const int x = 100 + static_cast<int>(random() % 1000),
+              y = 100 + static_cast<int>(random() % 700);
+    PushMotion(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ClickedAt = SteadyMicroseconds();
+    PushButton(true, SDL_BUTTON_LEFT, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    PushButton(false, SDL_BUTTON_LEFT, x, y);
+  }
+  Clicking = false;
+  PushMotion(5, 5);  // ends the last wait
+}
+
+int Measure(int seconds) {
+  LoadMouseCaller();
+  InitMouse();
+  SetUpScreen(7);
+  DrawRaisedFrame(0, 0, 319, 199, 7);
+  Settle(500);
+
+  // Waiting for a click that does not come.
+  const double cpu0 = CpuSeconds();
+  const int64_t wall0 = SteadyMicroseconds();
+  std::thread alarm([seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    PushMotion(5, 5);
+  });
+  WaitMouseEvent();
+  alarm.join();
+  const double idle = (CpuSeconds() - cpu0) / ((SteadyMicroseconds() - wall0) / 1e6);
+  std::printf("probe idle CPU in WaitMouseEvent over %d s: %.2f%% of one core\n", seconds,
+              idle * 100);
+
+  // Each click draws a box in a new colour; the latency ends with the present that shows it.
+  const int clicks = 60;
+  std::vector<double> latencies;
+  std::thread clicker(Clicker, clicks);
+  float colour = 1;
+  while (Clicking || MouseDriverButtons() != 0) {
+    WaitMouseEvent();
+    if (MouseState.Buttons != 1) continue;
+    const int64_t clicked = ClickedAt;
+    ShowMouse(0);
+    colour = colour >= 15 ? 1 : colour + 1;
+    FilledBox(100, 60, 220, 140, colour);
+    ShowMouse(1);
+    const uint64_t drawn = ScreenGeneration();
+    while (PresentedGeneration() < drawn) ReadMouse();
+    latencies.push_back((PresentedAt() - clicked) / 1000.0);
+    WaitMouseRelease();
+  }
+  clicker.join();
+  std::sort(latencies.begin(), latencies.end());
+  if (latencies.empty()) {
+    std::printf("no click arrived\n");
+    return 1;
+  }
+  const auto pick = [&](double q) {
+    return latencies[static_cast<size_t>(q * (latencies.size() - 1))];
+  };
+  std::printf(
+      "click to present over %zu clicks: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms "
+      "(best %.2f ms)\n",
+      latencies.size(), pick(0.5), pick(0.95), latencies.back(), latencies.front());
+  return latencies.size() == static_cast<size_t>(clicks) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command != "check" && command != "measure") {
+    std::fprintf(stderr, "usage: quintrix-window-probe check [PICTURE.png] | measure [SECONDS]\n");
+    return 2;
+  }
+  // The check reads back the window; the software renderer keeps what it presented.
+  if (command == "check") SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !OpenWindow()) {
+    std::fprintf(stderr, "quintrix-window-probe: no window: %s\n", SDL_GetError());
+    return 2;
+  }
+  int status = 0;
+  try {
+    status = command == "check" ? Check(argc > 2 ? argv[2] : nullptr)
+                                : Measure(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  CloseWindow();
+  SDL_Quit();
+  return status;
+}
