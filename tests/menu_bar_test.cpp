@@ -11,7 +11,6 @@
 #include "core/working_dir.h"
 #include "platform/files.h"
 #include "platform/mouse.h"
-#include "platform/png.h"
 #include "platform/video.h"
 #include "settings/options.h"
 #include "support/testing.h"
@@ -279,15 +278,21 @@ TEST_F(MenuBar, NewGameClearsTheBoard) {
 }
 
 TEST_F(MenuBar, Screenshots) {
-  const char* shots[] = {
-      "move 10 2\nwait 0.1\nmove 20 25\nwait 0.1\nshot menu_game.png\n",
-      "move 90 2\nwait 0.1\nmove 100 85\nwait 0.1\nshot menu_options.png\n",
-      "move 170 2\nwait 0.1\nmove 180 55\nwait 0.1\nshot menu_statistics.png\n",
-      "move 250 2\nwait 0.1\nmove 260 19\nwait 0.1\nshot menu_help.png\n",
+  struct Shot {
+    const char* script;
+    const char* file;
+  } shots[] = {
+      {"move 10 2\nwait 0.1\nmove 20 25\nwait 0.1\n", "menu_game.png"},
+      {"move 90 2\nwait 0.1\nmove 100 85\nwait 0.1\n", "menu_options.png"},
+      {"move 170 2\nwait 0.1\nmove 180 55\nwait 0.1\n", "menu_statistics.png"},
+      {"move 250 2\nwait 0.1\nmove 260 19\nwait 0.1\n", "menu_help.png"},
   };
-  for (const char* script : shots) {
+  for (const auto& shot : shots) {
     SetUp();
+    DeleteFile(shot.file);
+    const std::string script = std::string(shot.script) + "shot " + shot.file + "\n";
     EXPECT_EQ(RunWithScript(script, RunMenuBar), StillOpen);
+    EXPECT_TRUE(FileExists(shot.file)) << shot.file;
   }
 }
 

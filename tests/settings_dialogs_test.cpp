@@ -7,7 +7,6 @@
 #include "core/board.h"
 #include "core/working_dir.h"
 #include "platform/mouse.h"
-#include "platform/png.h"
 #include "platform/video.h"
 #include "settings/dialogs.h"
 #include "settings/options.h"
@@ -51,11 +50,6 @@ class Dialogs : public ::testing::Test {
     for (int x = x1; x <= x2; ++x)
       for (int y = y1; y <= y2; ++y) n += PagePixel(0, x, y) == colour;
     return n;
-  }
-  static void Shot(const std::string& name) {
-    int w = 0, h = 0;
-    const uint32_t* pixels = RenderVisibleScreen(w, h);
-    WritePng(name, pixels, w, h);
   }
 };
 
