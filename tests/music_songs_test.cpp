@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -247,6 +248,26 @@ TEST_F(Songs, TheEndOfASongIsNoticedWhileWaitingForTheMouse) {
   EXPECT_NE(PlayStartTime, 0);
   EXPECT_EQ(Calls(0x21, 0x3D).size(), 3u);
   EXPECT_EQ(Calls(0x21, 0x49).size(), 2u);
+}
+
+TEST_F(Songs, TheRecordedMusicGoesOnFromOneSongToTheNext) {
+  const std::string wav = WorkingDir + "music.wav";
+  EXPECT_EQ(RunWithScript("record " + wav + "\nwait 2.5\n", WaitForever), 3);
+  const Bytes bytes = ReadFileBytes(wav).value_or(Bytes{});
+  ASSERT_GT(bytes.size(), 44u + 4 * 44100 * 2);
+  // The loudness of each tenth of a second, from the 16-bit stereo samples after the header.
+  auto level = [&](float from) {
+    const size_t first = 44 + 4 * static_cast<size_t>(from * 44100);
+    double sum = 0;
+    for (size_t i = first; i < first + 4 * 4410; i += 2) {
+      const double v = GetInt16(bytes, i);
+      sum += v * v;
+    }
+    return std::sqrt(sum / (2 * 4410));
+  };
+  // Two songs of one second each play back to back: no tenth of a second is silent.
+  for (float t = 0; t < 2.4f; t += 0.1f) EXPECT_GT(level(t), 300) << t << " s";
+  EXPECT_EQ(CurrentSong, 4);
 }
 
 void StartSongAtMidnight() {
