@@ -188,6 +188,12 @@ TEST_F(Options, ValuesOutsideTheirRangeFallBackToTheDefault) {
   }
 }
 
+TEST_F(Options, AFileThatCannotBeWrittenEndsTheProgram) {
+  WorkingDir = TemporaryDirectory() + "missing/";
+  EXPECT_EQ(RunWithScript("", LoadOptions), 1);
+  EXPECT_EQ(RunWithScript("", SaveOptions), 1);
+}
+
 TEST_F(Options, AResetInMidGameKeepsTheGameAndTheSong) {
   SetScreenMode(7);
   LoadMouseCaller();
