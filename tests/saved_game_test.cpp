@@ -1,0 +1,333 @@
+// The game kept between an exit and the next start, the exit itself and the forced end.
+#include "records/saved_game.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+#include "core/mouse_wait.h"
+#include "core/working_dir.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/video.h"
+#include "records/statistics.h"
+#include "settings/options.h"
+#include "settings/options_file.h"
+#include "support/testing.h"
+#include "ui/board_view.h"
+#include "ui/mouse.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr int Moves[3][2] = {{5, 5}, {6, 5}, {5, 6}};
+
+std::string SavedGame() {
+  return WorkingDir + "MOVELIST.QDX";
+}
+
+int16_t OptionsField(size_t offset) {
+  return GetInt16(ReadFileBytes(WorkingDir + "OPTIONS.QDX").value_or(Bytes{}), offset);
+}
+constexpr size_t PlayerModeAt = 20, CurrentPlayerAt = 30, MoveCountAt = 32;
+
+void ClearGame() {
+  ClearBoard();
+  for (int n = 1; n <= MaxMoves; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
+  MoveCount = 0;
+  CurrentPlayer = 1;
+}
+
+// The moves as the main loop leaves them: on the board, in the list, the next player to move.
+void Play(int moves) {
+  for (int n = 1; n <= moves; ++n) {
+    const int c = Moves[n - 1][0], r = Moves[n - 1][1];
+    MoveList(n, 1) = static_cast<int16_t>(c);
+    MoveList(n, 2) = static_cast<int16_t>(r);
+    Board(c, r) = static_cast<int16_t>(n % 2 == 1 ? 1 : 2);
+    ActivateNeighbourhood(c, r, 1);
+  }
+  MoveCount = static_cast<int16_t>(moves);
+  CurrentPlayer = static_cast<int16_t>(moves % 2 == 0 ? 1 : 2);
+  RedrawGameScreen();
+}
+
+// The start-up's part in a saved game: files loaded, empty board drawn, the game restored.
+void NextStart() {
+  ClearGame();
+  MoveCount = 77;
+  LoadStatistics();
+  LoadOptions();
+  SetScreenMode(7);
+  ClearBoard();
+  DrawBoard();
+  RestoreSavedGame();
+}
+
+int CellsHolding(int code) {
+  int count = 0;
+  for (int c = 1; c <= FieldColumns; ++c)
+    for (int r = 1; r <= FieldRows; ++r) count += Board(c, r) == code;
+  return count;
+}
+
+bool MarginIntact() {
+  for (int c = -3; c <= FieldColumns + 4; ++c)
+    for (int r = -3; r <= FieldRows + 4; ++r) {
+      const bool inside = c >= 1 && c <= FieldColumns && r >= 1 && r <= FieldRows;
+      if (!inside && Board(c, r) != Border) return false;
+    }
+  return true;
+}
+
+// Some of the cell's interior is in the colour: its symbol is drawn.
+bool CellShows(int c, int r, int colour) {
+  for (int x = 10 * c; x <= 10 * c + 8; ++x)
+    for (int y = 10 * r; y <= 10 * r + 8; ++y)
+      if (PagePixel(0, x, y) == colour) return true;
+  return false;
+}
+
+void Exit() {
+  ExitProgram();
+}
+
+// Answers, then the farewell picture is left with a click.
+constexpr const char* AnswerYes = "wait 0.1\nclick 130 110\nwait 1\nclick 10 10\n";
+constexpr const char* AnswerNo = "wait 0.1\nclick 190 110\nwait 1\nclick 10 10\n";
+
+// The program ends while the farewell's button is down; the next run starts with it let go.
+void LetGo() {
+  RunWithScript("up left\nwait 0.1\n", WaitMouseRelease);
+}
+
+class SavedGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WorkingDir = TemporaryDirectory();
+    for (const char* name : {"QUINTRIX.FNT", "THANKS.QDX"})
+      std::filesystem::copy_file(GameFile(name), WorkingDir + name);
+    LoadFont();
+    LoadMouseCaller();
+    InitMouse();
+    SetScreenMode(7);
+    ClearGame();
+    LoadStatistics();
+    LoadOptions();
+    SettingsLoaded = true;
+    ClearGame();
+    LetGo();
+  }
+  void TearDown() override { SettingsLoaded = false; }
+};
+
+TEST_F(SavedGameTest, YesKeepsTheGameForTheNextStart) {
+  for (const int16_t mode : {2, 0}) {
+    WorkingDir = TemporaryDirectory();
+    for (const char* name : {"QUINTRIX.FNT", "THANKS.QDX"})
+      std::filesystem::copy_file(GameFile(name), WorkingDir + name);
+    SetScreenMode(7);
+    ClearGame();
+    LetGo();
+    PlayerMode = mode;
+    Play(3);
+    EXPECT_EQ(RunWithScript(AnswerYes, Exit), 0);
+    EXPECT_EQ(ScreenMode(), 13);  // the farewell picture
+
+    const Bytes file = ReadFileBytes(SavedGame()).value_or(Bytes{});
+    ASSERT_EQ(file.size(), 2160u);
+    for (int n = 1; n <= MaxMoves; ++n) {
+      const int c = n <= 3 ? Moves[n - 1][0] : 0, r = n <= 3 ? Moves[n - 1][1] : 0;
+      ASSERT_EQ(GetInt16(file, 4 * (n - 1)), c) << n;
+      ASSERT_EQ(GetInt16(file, 4 * (n - 1) + 2), r) << n;
+    }
+    EXPECT_EQ(OptionsField(PlayerModeAt), mode);
+    EXPECT_EQ(OptionsField(MoveCountAt), 3);
+    EXPECT_EQ(OptionsField(CurrentPlayerAt), 2);
+
+    // Player 2 is to move: in mode 0 that is the computer, which the main loop lets play.
+    NextStart();
+    EXPECT_EQ(MoveCount, 3);
+    EXPECT_EQ(CurrentPlayer, 2);
+    EXPECT_EQ(PlayerMode, mode);
+    EXPECT_EQ(Board(5, 5), 1);
+    EXPECT_EQ(Board(6, 5), 2);
+    EXPECT_EQ(Board(5, 6), 1);
+    EXPECT_EQ(Board(6, 6), FreeNear);
+    EXPECT_EQ(Board(20, 15), FreeFar);
+    EXPECT_EQ(MoveList(3, 1), 5);
+    EXPECT_EQ(MoveList(4, 1), 0);
+    EXPECT_TRUE(CellShows(5, 5, static_cast<int>(Player1Colour)));
+    EXPECT_TRUE(CellShows(6, 5, static_cast<int>(Player2Colour)));
+    EXPECT_FALSE(FileExists(SavedGame()));
+  }
+}
+
+TEST_F(SavedGameTest, YesIsTakenAtThePressAndShownPressed) {
+  Play(3);
+  const int unfinished = Statistics.UnfinishedGames;
+  // A right click on YES and a left click beside the buttons are no answer.
+  EXPECT_EQ(
+      RunWithScript("wait 0.1\nclick 130 110 right\nclick 160 110\nclick 130 90\nwait 0.5\n", Exit),
+      3);
+  EXPECT_FALSE(FileExists(SavedGame()));
+  EXPECT_EQ(PagePixel(0, 153, 110), 7);  // the raised button's right edge
+
+  EXPECT_EQ(RunWithScript("wait 0.1\nmove 130 110\ndown\nwait 0.3\n", Exit), 3);
+  EXPECT_TRUE(FileExists(SavedGame()));
+  EXPECT_EQ(ScreenMode(), 7);
+  EXPECT_EQ(PagePixel(0, 153, 110), 15);  // sunken while it is held
+  EXPECT_EQ(Statistics.UnfinishedGames, unfinished);
+}
+
+TEST_F(SavedGameTest, NoCountsTheGameAndKeepsNothing) {
+  PlayerMode = 0;
+  Play(3);
+  const int unfinished = Statistics.UnfinishedGames;
+  EXPECT_EQ(RunWithScript(AnswerNo, Exit), 0);
+  EXPECT_FALSE(FileExists(SavedGame()));
+  EXPECT_EQ(OptionsField(MoveCountAt), 0);
+  EXPECT_EQ(Statistics.UnfinishedGames, unfinished + 1);
+
+  // CurrentPlayer survives: the computer opens the next game.
+  NextStart();
+  EXPECT_EQ(Statistics.UnfinishedGames, unfinished + 1);
+  EXPECT_EQ(MoveCount, 0);
+  EXPECT_EQ(CurrentPlayer, 2);
+  EXPECT_EQ(CellsHolding(1) + CellsHolding(2), 0);
+}
+
+TEST_F(SavedGameTest, WithoutAGameTheFarewellComesAtOnce) {
+  // A finished game has MoveCount 0 already; no question, and a key ends it, mouse untouched.
+  Play(3);
+  MoveCount = 0;
+  EXPECT_EQ(RunWithScript("wait 0.2\nkey SPACE\nwait 0.2\n", Exit), 0);
+  EXPECT_EQ(ScreenMode(), 13);
+  EXPECT_FALSE(FileExists(SavedGame()));
+  EXPECT_EQ(OptionsField(MoveCountAt), 0);
+  // Until a key or a button, the farewell stays.
+  EXPECT_EQ(RunWithScript("wait 0.2\nmove 40 40\nwait 0.5\n", Exit), 3);
+}
+
+TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
+  using Entries = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* what;
+    Entries entries;
+    int restored;
+  } cases[] = {
+      {"three moves", {{5, 5}, {6, 5}, {5, 6}}, 3},
+      {"column beyond the field", {{5, 5}, {31, 5}, {5, 6}}, 1},
+      {"row beyond the field", {{5, 5}, {6, 19}}, 1},
+      {"into the margin", {{5, 5}, {-3, -3}}, 1},
+      {"far outside", {{32767, -32768}}, 0},
+      {"a row 0", {{5, 0}, {6, 6}}, 0},
+      {"a taken cell", {{5, 5}, {6, 5}, {5, 5}, {7, 7}}, 2},
+      {"a move after a gap", {{5, 5}, {0, 0}, {7, 7}}, 1},
+      {"the whole field", {}, MaxMoves},
+  };
+  for (const auto& c : cases) {
+    Entries entries = c.entries;
+    if (entries.empty())
+      for (int n = 0; n < MaxMoves; ++n) entries.push_back({n % 30 + 1, n / 30 + 1});
+    Bytes file(2160, 0);
+    for (size_t n = 0; n < entries.size(); ++n) {
+      PutInt16(file, 4 * n, static_cast<int16_t>(entries[n].first));
+      PutInt16(file, 4 * n + 2, static_cast<int16_t>(entries[n].second));
+    }
+    ASSERT_TRUE(WriteFileAtomic(SavedGame(), file));
+    ClearGame();
+    MoveCount = 3;  // what the options said
+    CurrentPlayer = 2;
+    RestoreSavedGame();
+    EXPECT_EQ(MoveCount, c.restored) << c.what;
+    EXPECT_EQ(CurrentPlayer, c.restored % 2 == 0 ? 1 : 2) << c.what;
+    EXPECT_EQ(CellsHolding(1), (c.restored + 1) / 2) << c.what;
+    EXPECT_EQ(CellsHolding(2), c.restored / 2) << c.what;
+    EXPECT_TRUE(MarginIntact()) << c.what;
+    for (int n = c.restored + 1; n <= MaxMoves; ++n) {
+      ASSERT_EQ(MoveList(n, 1), 0) << c.what;
+      ASSERT_EQ(MoveList(n, 2), 0) << c.what;
+    }
+    EXPECT_FALSE(FileExists(SavedGame())) << c.what;
+  }
+}
+
+TEST_F(SavedGameTest, ShortLongAndMissingFiles) {
+  const struct {
+    const char* what;
+    size_t bytes;
+    int restored;
+  } cases[] = {{"missing", 0, 0}, {"one move and a half", 6, 1}, {"twice as long", 4320, 2}};
+  for (const auto& c : cases) {
+    if (c.bytes > 0) {
+      Bytes file(c.bytes, 0);
+      PutInt16(file, 0, 5), PutInt16(file, 2, 5);
+      if (c.bytes >= 8) PutInt16(file, 4, 6), PutInt16(file, 6, 5);
+      // Beyond the 540 records: never read.
+      if (c.bytes > 2160) PutInt16(file, 2160, 9), PutInt16(file, 2162, 9);
+      // Half a record: the column 6 without its row is no move.
+      if (c.bytes == 6) PutInt16(file, 4, 6);
+      ASSERT_TRUE(WriteFileAtomic(SavedGame(), file));
+    }
+    ClearGame();
+    MoveCount = 2;
+    RestoreSavedGame();
+    EXPECT_EQ(MoveCount, c.restored) << c.what;
+    EXPECT_EQ(CellsHolding(1) + CellsHolding(2), c.restored) << c.what;
+    EXPECT_EQ(Board(9, 9), FreeFar) << c.what;
+    EXPECT_FALSE(FileExists(SavedGame())) << c.what;
+  }
+}
+
+void PlayOn() {
+  Play(3);
+  for (;;) WaitMouseEvent();
+}
+
+TEST_F(SavedGameTest, ForcedEndKeepsTheGameOptionsAndStatistics) {
+  PlayerMode = 2;
+  Statistics.Wins = 4;
+  // In the middle of the game, and in the middle of the exit's own question.
+  for (void (*during)() : {PlayOn, +[] {
+                             Play(3);
+                             ExitProgram();
+                           }}) {
+    ClearGame();
+    DeleteFile(SavedGame());
+    EXPECT_EQ(RunWithScript("wait 0.3\nclose\nwait 1\n", during), 0);
+    EXPECT_EQ(ScreenMode(), 7);  // no farewell picture
+    EXPECT_EQ(ReadFileBytes(SavedGame()).value_or(Bytes{}).size(), 2160u);
+    EXPECT_EQ(OptionsField(MoveCountAt), 3);
+    EXPECT_EQ(OptionsField(PlayerModeAt), 2);
+    EXPECT_EQ(GetInt16(ReadFileBytes(WorkingDir + "STATS.QDX").value_or(Bytes{}), 0), 4);
+    NextStart();
+    EXPECT_EQ(MoveCount, 3);
+    EXPECT_EQ(CellsHolding(1), 2);
+  }
+}
+
+TEST_F(SavedGameTest, ForcedEndWritesNothingBeforeTheFilesAreLoaded) {
+  WorkingDir = TemporaryDirectory();
+  SettingsLoaded = false;
+  EXPECT_EQ(RunWithScript("wait 0.3\nclose\nwait 1\n", PlayOn), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(WorkingDir));
+}
+
+TEST_F(SavedGameTest, ForcedEndAfterAFinishedGameSavesNoGame) {
+  EXPECT_EQ(RunWithScript(
+                "wait 0.3\nclose\n",
+                +[] {
+                  Play(3);
+                  MoveCount = 0;
+                  for (;;) WaitMouseEvent();
+                }),
+            0);
+  EXPECT_FALSE(FileExists(SavedGame()));
+  EXPECT_EQ(OptionsField(MoveCountAt), 0);
+}
+
+}  // namespace
