@@ -34,8 +34,9 @@ struct Settings {
 
 int ParseNumber(int line, const std::string& word, int low, int high) {
   int value = 0;
+  const bool plus = word.size() > 1 && word[0] == '+';  // weights are written -1, 0, +1
   const char* end = word.data() + word.size();
-  const auto [at, error] = std::from_chars(word.data(), end, value);
+  const auto [at, error] = std::from_chars(word.data() + plus, end, value);
   if (word.empty() || error != std::errc() || at != end || value < low || value > high) {
     Fail(line, "\"" + word + "\" is not a whole number from " + std::to_string(low) + " to " +
                    std::to_string(high));
@@ -107,7 +108,9 @@ int main() {
       ParseRow(line, text, ++rows);
     }
   }
-  if (rows < FieldRows) Fail(line, "only " + std::to_string(rows) + " of 18 rows");
+  if (rows < FieldRows) {
+    Fail(line + 1, "the input ends after " + std::to_string(rows) + " of 18 rows");
+  }
 
   int stones = 0;
   for (int c = 1; c <= FieldColumns; ++c) {
