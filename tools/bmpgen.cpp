@@ -16,6 +16,7 @@
 //   ring X Y R T K             circle outline T pixels thick
 //   cross X Y R T K            the two diagonals of a square of radius R, T pixels thick
 //   text X Y S K TEXT          the game's font, every font pixel S x S
+//   clip X1 Y1 X2 Y2           later drawing stays inside this rectangle ("clip" alone: none)
 //
 // The viewer draws the picture's left column at screen x 2 and its top row at screen y 1, so
 // the tool paints a screen and shifts it into the file: the screen's columns 0 and 1 and its
@@ -44,9 +45,11 @@ struct Canvas {
   int width = 320, height = 200;
   std::vector<uint8_t> pixels = std::vector<uint8_t>(320 * 200, 0);
   uint8_t palette[16][3]{};  // red, green, blue
+  int clipLeft = 0, clipTop = 0, clipRight = INT32_MAX, clipBottom = INT32_MAX;
 
   void Plot(int x, int y, int k) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < clipLeft || y < clipTop || x > clipRight || y > clipBottom) return;
     pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(k);
   }
   void Fill(int x1, int y1, int x2, int y2, int k) {
@@ -169,6 +172,18 @@ void Run(Canvas& canvas, const std::string& command, std::istringstream& args) {
       Line(canvas, v[0] + r - d, v[1] - r, v[0] - r, v[1] + r - d, k);
       Line(canvas, v[0] + r, v[1] - r + d, v[0] - r + d, v[1] + r, k);
     }
+  } else if (command == "clip") {
+    std::string rest;
+    std::getline(args >> std::ws, rest);
+    if (rest.find_first_not_of(" \t\r") == std::string::npos) {
+      canvas.clipLeft = canvas.clipTop = 0;
+      canvas.clipRight = canvas.clipBottom = INT32_MAX;
+      return;
+    }
+    std::istringstream corners(rest);
+    const auto v = Numbers(corners, 4);
+    canvas.clipLeft = std::min(v[0], v[2]), canvas.clipRight = std::max(v[0], v[2]);
+    canvas.clipTop = std::min(v[1], v[3]), canvas.clipBottom = std::max(v[1], v[3]);
   } else if (command == "text") {
     const auto v = Numbers(args, 3);
     if (v[2] < 1 || v[2] > 16) Fail("scale out of range");
