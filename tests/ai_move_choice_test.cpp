@@ -294,4 +294,37 @@ TEST_F(MoveChoice, TheQuietFiveTestAgreesWithTheHighlightingOne) {
   EXPECT_EQ(RunWithScript("wait 3000\n", CompareFiveTests), 0);
 }
 
+TEST_F(MoveChoice, AQuietGameEndsAtTheFirstFiveOrAFullField) {
+  Randomize(11);
+  int results[3] = {0, 0, 0};
+  for (int game = 0; game < 12; ++game) {
+    ComputerSettings first, second;
+    // Unequal sides keep the games short; either may win.
+    first.iq = static_cast<int16_t>(game % 2 ? 100 : 40);
+    second.iq = static_cast<int16_t>(game % 2 ? 40 : 100);
+    second.strategy = static_cast<int16_t>(game % 3);
+    int moves = 0;
+    const int winner = PlayQuietGame(first, second, moves);
+    ++results[winner];
+    int stones[3] = {0, 0, 0};
+    for (int c = 1; c <= FieldColumns; ++c)
+      for (int r = 1; r <= FieldRows; ++r)
+        if (Board(c, r) == 1 || Board(c, r) == 2) ++stones[Board(c, r)];
+    ASSERT_EQ(moves, MoveCount);
+    ASSERT_EQ(stones[1] + stones[2], moves) << "the winning move is recorded too";
+    ASSERT_EQ(stones[1] - stones[2], moves % 2) << "player 1 moves first, then turns alternate";
+    if (winner == 0) {
+      ASSERT_EQ(moves, MaxMoves);
+    } else {
+      ASSERT_TRUE(FiveOnField(winner));
+      ASSERT_FALSE(FiveOnField(3 - winner)) << "the game stops at the first five";
+      ASSERT_EQ(winner, moves % 2 ? 1 : 2) << "the last mover won";
+      const int c = MoveList(moves, 1), r = MoveList(moves, 2);
+      Board(c, r) = FreeNear;
+      ASSERT_FALSE(FiveOnField(winner)) << "the last move made the five";
+    }
+  }
+  EXPECT_GT(results[1] + results[2], 6);
+}
+
 }  // namespace
