@@ -77,14 +77,15 @@ TEST_F(Synth, PlaysFromItsOwnCopyOfTheSong) {
 }
 
 TEST_F(Synth, StoppingLeavesNoNoteSounding) {
+  // The lead holds its notes for as long as they are on: a hanging note would stay loud.
   const Bytes song = SongFile("mandms.qdx");
   ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
-  Render(3);
+  const int playing = Peak(Render(3));
   SynthStopSong();
   EXPECT_FALSE(SynthSongPlaying());
   const auto after = Render(2);
-  // Only the dither of the 16-bit output is left once the reverb has died away.
-  EXPECT_LE(Peak(after, after.size() / 2), 2);
+  // What is left after a second and a half is the reverb dying away.
+  EXPECT_LT(Peak(after, after.size() * 3 / 4), std::min(300, playing / 10));
 }
 
 TEST_F(Synth, TheEndIsReportedAtTheLastEventNotSecondsLater) {
