@@ -93,6 +93,8 @@ void RunProgram() {
   Step(" > Reading Menu Bar Items...", LoadMenuBar);
   Step(" > Loading Statistics...", LoadStatistics);
   Step(" > Loading Game Options...", LoadOptions);
+  // From here a forced end has settings worth writing back.
+  SettingsLoaded = true;
 
   SayLine();
   SayLine(FrameLine(TopLeft, Horizontal, TopRight, 27));
