@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/mouse_wait.h"
+#include "core/startup.h"
 #include "core/working_dir.h"
 #include "music/driver.h"
 #include "music/songs.h"
@@ -279,5 +280,48 @@ TEST_F(Songs, ASongStartedOnTheStrokeOfMidnightStillPlays) {
   EXPECT_NE(PlayStartTime, 0);
   EXPECT_FALSE(SongFinished());
 }
+
+// The whole start-up, from a copy of the game's folder, answering the music question.
+class StartUp : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    const std::string dir = TemporaryDirectory();
+    for (const auto& entry : std::filesystem::directory_iterator(GameFile("")))
+      if (entry.is_regular_file())
+        std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string());
+    std::filesystem::current_path(dir);
+    ResetPc();
+    PlayStartTime = 0;
+  }
+  void TearDown() override {
+    StopSong();
+    FreeAllSongs();
+    MusicEnabled = 0;
+    std::filesystem::current_path(previous_);
+  }
+  std::filesystem::path previous_;
+};
+
+TEST_P(StartUp, OnlyMusicChosenCallsTheDriverOrDos) {
+  const bool music = GetParam() == 1;
+  const int64_t interrupts = InterruptCount;
+  const std::string script =
+      "wait 2\nkey " + std::to_string(GetParam()) + "\nwait 6\nclick 160 100\nwait 2\n";
+  EXPECT_EQ(RunWithScript(script, RunProgram), 3);  // still in the game when the script ends
+  EXPECT_EQ(MusicEnabled, music ? 1 : 0);
+  if (music) {
+    EXPECT_EQ(SbmidiInterrupt, DriverInterrupt);
+    EXPECT_EQ(CurrentSong, 2);  // the options' default says song 1 played last
+    EXPECT_NE(PlayStartTime, 0);
+    EXPECT_NE(SongSegments[SongHandle], 0);
+  } else {
+    EXPECT_EQ(InterruptCount, interrupts);
+    EXPECT_EQ(FarHeapTop(), ConventionalParagraphs);
+    EXPECT_EQ(PlayStartTime, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, StartUp, ::testing::Values(1, 2));
 
 }  // namespace
