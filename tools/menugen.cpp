@@ -74,7 +74,7 @@ bool ReadSource(const std::string& source) {
     int items = 0;
     for (int e = 2; e <= MenuEntries; ++e) {
       if (Text[m][e].empty())
-        Text[m][e] = "#";
+        Text[m][e].assign(1, '#');
       else
         ++items;
     }

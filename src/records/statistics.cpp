@@ -35,7 +35,9 @@ int16_t Step(int16_t value, int by) {
 // Numbers appear as the number-to-text conversion writes them: a sign place, a space for
 // anything not negative.
 std::string NumberText(int value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+  std::string text = std::to_string(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  return text;
 }
 
 }  // namespace

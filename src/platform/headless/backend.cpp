@@ -83,10 +83,15 @@ void FlushRecording() {
     wav.push_back(static_cast<uint8_t>(v));
     wav.push_back(static_cast<uint8_t>(v >> 8));
   };
+  auto tag = [&](const char* name) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(name[i]));
+  };
   const uint32_t dataBytes = static_cast<uint32_t>(Recorded.size() * 2);
-  wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+  wav.reserve(44 + dataBytes);
+  tag("RIFF");
   put32(36 + dataBytes);
-  wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  tag("WAVE");
+  tag("fmt ");
   put32(16);
   put16(1);
   put16(2);
@@ -94,7 +99,7 @@ void FlushRecording() {
   put32(SoundSampleRate * 4);
   put16(4);
   put16(16);
-  wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+  tag("data");
   put32(dataBytes);
   for (const int16_t s : Recorded) put16(static_cast<uint16_t>(s));
   WriteFileAtomic(RecordPath, wav);
