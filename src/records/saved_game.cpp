@@ -55,8 +55,10 @@ void PressButton(float x1, float x2, float labelX, const char* label) {
   DrawButton(false, x1, x2, labelX, label);
 }
 
+// Stopped before anything is freed: the driver must not play from released memory.
 void StopMusic() {
   StopSong();
+  FreeSong(SongHandle);
   FreeAllSongs();
 }
 
