@@ -4,13 +4,16 @@
 #
 #   tools/measure_window.sh [GAME_DIR] [SECONDS]
 #
-# GAME_DIR is the folder with quintrix and quintrix-window-probe (default build/game).
-# Idle CPU: quintrix itself at its first wait (the boot screen's key prompt), from the
-# scheduler's run time of all its threads (/proc/PID/task/*/schedstat) and from the kernel's
-# tick accounting (utime + stime in /proc/PID/stat, what top shows).
-# Latency: the probe program waits in WaitMouseEvent as the game does, clicks are pushed into
-# the window's event queue from a second thread at random moments, and each is timed until
-# the present that shows the box drawn in answer.
+# GAME_DIR is the folder with quintrix and quintrix-window-probe (default build/game); measure
+# a Release build. Needs Xvfb (package xvfb); python3 with libXtst (package libxtst6) plays the
+# player who gets the game to its main loop.
+#
+# Idle CPU: quintrix itself, first at the boot screen's key prompt, then (after "2" and a
+# click through the title picture) in the main loop's WaitMouseEvent, each over SECONDS, from
+# the scheduler's run time of all its threads (/proc/PID/task/*/schedstat).
+# Latency: the probe waits in WaitMouseEvent as the game does, clicks are pushed into the
+# window's event queue from a second thread at random moments, and each is timed until the
+# present that shows the box drawn in answer.
 set -eu
 GAME_DIR=${1:-build/game}
 SECONDS_IDLE=${2:-10}
@@ -23,31 +26,67 @@ done
 Xvfb :$DISPLAY_NUMBER -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 GAME=
+WORK=$(mktemp -d)
 cleanup() {
-  [ -n "$GAME" ] && kill "$GAME" 2>/dev/null || true
+  if [ -n "$GAME" ]; then kill "$GAME" 2>/dev/null || true; fi
   kill "$XVFB" 2>/dev/null || true
+  rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 export DISPLAY=:$DISPLAY_NUMBER
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ] && break; sleep 0.1; done
 
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
-ticks() { awk '{print $14 + $15}' /proc/"$1"/stat; }
+# A key press or a click as the X server's test extension makes them: real host input.
+player() {
+  python3 - "$@" <<'EOF'
+import ctypes, sys, time
+x11, xtst = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_ulong]
+d = x11.XOpenDisplay(None)
+if sys.argv[1] == "key":
+    code = x11.XKeysymToKeycode(d, x11.XStringToKeysym(sys.argv[2].encode()))
+    xtst.XTestFakeKeyEvent(d, code, 1, 0)
+    xtst.XTestFakeKeyEvent(d, code, 0, 50)
+else:
+    xtst.XTestFakeMotionEvent(d, -1, int(sys.argv[2]), int(sys.argv[3]), 0)
+    xtst.XTestFakeButtonEvent(d, 1, 1, 50)
+    xtst.XTestFakeButtonEvent(d, 1, 0, 100)
+x11.XFlush(d)
+time.sleep(0.3)
+EOF
+}
 
-WORK=$(mktemp -d)
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+idle() {  # idle WHAT: the game's CPU over SECONDS_IDLE
+  ns0=$(run_ns "$GAME")
+  sleep "$SECONDS_IDLE"
+  ns1=$(run_ns "$GAME")
+  awk -v ns=$((ns1 - ns0)) -v s="$SECONDS_IDLE" -v what="$1" 'BEGIN {
+    printf "quintrix idle CPU %s over %d s: %.2f%% of one core\n", what, s, ns / 1e7 / s }'
+}
+
 cp -r "$GAME_DIR"/. "$WORK"/
 ( cd "$WORK" && exec ./quintrix >/dev/null 2>&1 ) &
 GAME=$!
-sleep 3  # start-up, then the boot screen waits for a key
-ns0=$(run_ns $GAME); t0=$(ticks $GAME)
-sleep "$SECONDS_IDLE"
-ns1=$(run_ns $GAME); t1=$(ticks $GAME)
-kill $GAME 2>/dev/null; wait $GAME 2>/dev/null || true
+sleep 3
+idle "at the boot screen's key prompt"
+if command -v python3 >/dev/null && player key 2 2>/dev/null; then
+  sleep 3
+  player click 640 600  # through the title picture
+  sleep 3
+  idle "in the main loop"
+else
+  echo "(no python3 with libXtst: the main loop is not measured)"
+fi
+kill "$GAME" 2>/dev/null || true
+wait "$GAME" 2>/dev/null || true
 GAME=
-rm -rf "$WORK"
-hz=$(getconf CLK_TCK)
-awk -v ns=$((ns1 - ns0)) -v t=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_IDLE" 'BEGIN {
-  printf "quintrix idle CPU over %d s: %.2f%% of one core (run time), %.2f%% (ticks)\n",
-         s, ns / 1e7 / s, t * 100 / hz / s }'
 
 "$GAME_DIR"/quintrix-window-probe measure "$SECONDS_IDLE"

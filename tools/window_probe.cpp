@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -254,6 +255,47 @@ void CheckPicture(const char* picturePath) {
   }
 }
 
+// PrintScreen writes the screen itself, at its own size and without the pointer, into the
+// screenshot directory, and never over an earlier picture.
+void CheckScreenshots() {
+  SetUpScreen(7);
+  FilledBox(0, 0, 319, 199, 1);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("quintrix-probe-" + std::to_string(SteadyMicroseconds()));
+  std::filesystem::create_directories(dir);
+  SetScreenshotDirectory(dir.string());
+  PushMotion(160 + 100 * 4 + 1, 50 * 48 / 10 + 1);
+  PushKey(SDL_SCANCODE_PRINTSCREEN);
+  PushKey(SDL_SCANCODE_PRINTSCREEN);
+  Settle(50);
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ++pictures;
+    Expect(ReadPng(entry.path().string(), pixels, w, h) && w == 320 && h == 200 &&
+               pixels[10 * 320 + 10] == 0x0000AA && pixels[52 * 320 + 101] == 0x0000AA,
+           "screenshot " + entry.path().string());
+  }
+  Expect(pictures == 2, "two screenshots, got " + std::to_string(pictures));
+  Expect(InKey().empty(), "PrintScreen is no key for the game");
+  std::filesystem::remove_all(dir);
+}
+
+// Closing the window ends the program through the forced exit (here: status 3).
+void CheckClose() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  int status = -1;
+  try {
+    Settle(50);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  Expect(status == 3, "closing the window ends the program");
+}
+
 int Check(const char* picturePath) {
   LoadMouseCaller();
   InitMouse();
@@ -261,6 +303,8 @@ int Check(const char* picturePath) {
   CheckButtons();
   CheckKeys();
   CheckPicture(picturePath);
+  CheckScreenshots();
+  CheckClose();
   std::printf("%d passed, %d failed\n", Passes, Failures);
   return Failures == 0 ? 0 : 1;
 }
@@ -300,28 +344,30 @@ int Measure(int seconds) {
   DrawRaisedFrame(0, 0, 319, 199, 7);
   Settle(500);
 
-  // Waiting for a click that does not come.
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(SDL_GetRenderer(GameWindow()), &info);
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(GameWindow(), &windowW, &windowH);
+  std::printf("renderer %s, window %d x %d\n", info.name, windowW, windowH);
+
+  // Waiting for a click that does not come, as the game's loops do: WaitMouseEvent again and
+  // again (it returns at once on most pointer positions).
   const double cpu0 = CpuSeconds();
   const int64_t wall0 = SteadyMicroseconds();
-  std::thread alarm([seconds] {
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    PushMotion(5, 5);
-  });
-  WaitMouseEvent();
-  alarm.join();
+  while (SteadyMicroseconds() - wall0 < seconds * 1000000LL) WaitMouseEvent();
   const double idle = (CpuSeconds() - cpu0) / ((SteadyMicroseconds() - wall0) / 1e6);
   std::printf("probe idle CPU in WaitMouseEvent over %d s: %.2f%% of one core\n", seconds,
               idle * 100);
 
   // Each click draws a box in a new colour; the latency ends with the present that shows it.
   const int clicks = 60;
-  std::vector<double> latencies;
+  std::vector<double> latencies, noticed, presented;
   std::thread clicker(Clicker, clicks);
   float colour = 1;
   while (Clicking || MouseDriverButtons() != 0) {
     WaitMouseEvent();
     if (MouseState.Buttons != 1) continue;
-    const int64_t clicked = ClickedAt;
+    const int64_t clicked = ClickedAt, seen = SteadyMicroseconds();
     ShowMouse(0);
     colour = colour >= 15 ? 1 : colour + 1;
     FilledBox(100, 60, 220, 140, colour);
@@ -329,21 +375,24 @@ int Measure(int seconds) {
     const uint64_t drawn = ScreenGeneration();
     while (PresentedGeneration() < drawn) ReadMouse();
     latencies.push_back((PresentedAt() - clicked) / 1000.0);
+    noticed.push_back((seen - clicked) / 1000.0);
+    presented.push_back((PresentedAt() - seen) / 1000.0);
     WaitMouseRelease();
   }
   clicker.join();
-  std::sort(latencies.begin(), latencies.end());
   if (latencies.empty()) {
     std::printf("no click arrived\n");
     return 1;
   }
-  const auto pick = [&](double q) {
-    return latencies[static_cast<size_t>(q * (latencies.size() - 1))];
+  const auto report = [](const char* what, std::vector<double>& ms) {
+    std::sort(ms.begin(), ms.end());
+    const auto pick = [&](double q) { return ms[static_cast<size_t>(q * (ms.size() - 1))]; };
+    std::printf("%s over %zu clicks: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
+                what, ms.size(), pick(0.5), pick(0.95), ms.back());
   };
-  std::printf(
-      "click to present over %zu clicks: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms "
-      "(best %.2f ms)\n",
-      latencies.size(), pick(0.5), pick(0.95), latencies.back(), latencies.front());
+  report("click to present", latencies);
+  report("  click to the game's reading", noticed);
+  report("  drawing to present", presented);
   return latencies.size() == static_cast<size_t>(clicks) ? 0 : 1;
 }
 

@@ -64,12 +64,29 @@ bool Closing = false;
 
 // The mouse driver's arrow, one character per screen pixel: '#' outline, 'o' fill.
 constexpr int ArrowWidth = 11, ArrowHeight = 19;
+// clang-format off
 constexpr const char* Arrow[ArrowHeight] = {
-    "#          ", "##         ", "#o#        ", "#oo#       ", "#ooo#      ",
-    "#oooo#     ", "#ooooo#    ", "#oooooo#   ", "#ooooooo#  ", "#oooooooo# ",
-    "#ooooooooo#", "#oooooo####", "#ooo#oo#   ", "#oo##oo#   ", "#o#  #oo#  ",
-    "##   #oo#  ", "#     #oo# ", "      #oo# ", "       ##  ",
+    "#          ",
+    "##         ",
+    "#o#        ",
+    "#oo#       ",
+    "#ooo#      ",
+    "#oooo#     ",
+    "#ooooo#    ",
+    "#oooooo#   ",
+    "#ooooooo#  ",
+    "#oooooooo# ",
+    "#ooooooooo#",
+    "#oooooo####",
+    "#ooo#oo#   ",
+    "#oo##oo#   ",
+    "#o#  #oo#  ",
+    "##   #oo#  ",
+    "#     #oo# ",
+    "      #oo# ",
+    "       ##  ",
 };
+// clang-format on
 
 // Latin-1 characters typed on the host as the DOS code page has them (0: not there).
 constexpr uint8_t Latin1ToCodePage437[96] = {
