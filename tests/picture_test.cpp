@@ -20,7 +20,7 @@ namespace {
 
 using PixelAt = std::function<int(int x, int y)>;  // y counted from the picture's top
 
-struct BitmapSpec {
+struct BitmapLayout {
   int32_t width = 8;
   int32_t height = 4;
   PixelAt pixel = [](int, int) { return 1; };
@@ -36,19 +36,19 @@ void Put32(Bytes& bytes, size_t at, int32_t value) {
 
 // A 4-bit picture as a painting program writes it: palette entry k is (16k, 8k, 4k) in red,
 // green and blue.
-Bytes MakeBitmap(const BitmapSpec& spec) {
-  const int64_t rowBytes = (static_cast<int64_t>(spec.width) + 7) / 8 * 4;
-  const int storedRows = spec.rows >= 0 ? spec.rows : static_cast<int16_t>(spec.height);
+Bytes MakeBitmap(const BitmapLayout& layout) {
+  const int64_t rowBytes = (static_cast<int64_t>(layout.width) + 7) / 8 * 4;
+  const int storedRows = layout.rows >= 0 ? layout.rows : static_cast<int16_t>(layout.height);
   Bytes bytes(118 + static_cast<size_t>(rowBytes * std::max(storedRows, 0)), 0);
   bytes[0] = 'B', bytes[1] = 'M';
   Put32(bytes, 2, static_cast<int32_t>(bytes.size()));
   Put32(bytes, 10, 118);
-  Put32(bytes, 14, spec.headerSize);
-  Put32(bytes, 18, spec.width);
-  Put32(bytes, 22, spec.height);
+  Put32(bytes, 14, layout.headerSize);
+  Put32(bytes, 18, layout.width);
+  Put32(bytes, 22, layout.height);
   PutInt16(bytes, 26, 1);
   PutInt16(bytes, 28, 4);
-  Put32(bytes, 30, spec.compression);
+  Put32(bytes, 30, layout.compression);
   for (int k = 0; k < 16; ++k) {
     bytes[54 + 4 * k] = static_cast<uint8_t>(4 * k);
     bytes[55 + 4 * k] = static_cast<uint8_t>(8 * k);
@@ -56,8 +56,8 @@ Bytes MakeBitmap(const BitmapSpec& spec) {
   }
   for (int row = 0; row < storedRows; ++row) {
     const int fromTop = storedRows - 1 - row;
-    for (int x = 0; x < spec.width && x / 2 < rowBytes; ++x) {
-      const auto nibble = static_cast<uint8_t>(spec.pixel(x, fromTop) & 15);
+    for (int x = 0; x < layout.width && x / 2 < rowBytes; ++x) {
+      const auto nibble = static_cast<uint8_t>(layout.pixel(x, fromTop) & 15);
       bytes[118 + row * rowBytes + x / 2] |= x % 2 == 0 ? nibble << 4 : nibble;
     }
   }
@@ -99,61 +99,61 @@ TEST_F(PictureTest, SizeChoosesTheMode) {
     int mode;
   } cases[] = {{320, 200, 13}, {321, 200, 12}, {320, 201, 12}, {9, 3, 13}, {640, 480, 12}};
   for (const auto& c : cases) {
-    BitmapSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    EXPECT_EQ(Show(MakeBitmap(spec)), 0);
+    BitmapLayout layout;
+    layout.width = c.width;
+    layout.height = c.height;
+    EXPECT_EQ(Show(MakeBitmap(layout)), 0);
     EXPECT_EQ(ScreenMode(), c.mode) << c.width << " x " << c.height;
   }
 }
 
 TEST_F(PictureTest, FullScreenPictureIsShiftedAndClipped) {
-  BitmapSpec spec;
-  spec.width = 320;
-  spec.height = 200;
-  spec.pixel = [](int x, int y) { return (x + 3 * y) % 15 + 1; };
-  ASSERT_EQ(Show(MakeBitmap(spec)), 0);
+  BitmapLayout layout;
+  layout.width = 320;
+  layout.height = 200;
+  layout.pixel = [](int x, int y) { return (x + 3 * y) % 15 + 1; };
+  ASSERT_EQ(Show(MakeBitmap(layout)), 0);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       // The picture's left column lands at x 2 and its top row at y 1.
-      const int expected = x < 2 || y < 1 ? 0 : spec.pixel(x - 2, y - 1);
+      const int expected = x < 2 || y < 1 ? 0 : layout.pixel(x - 2, y - 1);
       ASSERT_EQ(PagePixel(0, x, y), expected) << x << ", " << y;
     }
   }
 }
 
 TEST_F(PictureTest, OddWidthLeavesTheLastColumnAndHeightUsesItsLow16Bits) {
-  BitmapSpec spec;
-  spec.width = 5;
-  spec.height = 3;
-  spec.pixel = [](int x, int) { return x + 1; };
-  ASSERT_EQ(Show(MakeBitmap(spec)), 0);
+  BitmapLayout layout;
+  layout.width = 5;
+  layout.height = 3;
+  layout.pixel = [](int x, int) { return x + 1; };
+  ASSERT_EQ(Show(MakeBitmap(layout)), 0);
   for (int x = 2; x <= 5; ++x) EXPECT_EQ(PagePixel(0, x, 3), x - 1);
   EXPECT_EQ(PagePixel(0, 6, 3), 0);
 
   // 65541 rows ask for the large mode; the bottom row lands at y 5 all the same.
-  spec.width = 8;
-  spec.height = 0x10005;
-  spec.rows = 8;
-  spec.pixel = [](int, int y) { return y + 1; };  // the bottom row is 8
-  ASSERT_EQ(Show(MakeBitmap(spec)), 0);
+  layout.width = 8;
+  layout.height = 0x10005;
+  layout.rows = 8;
+  layout.pixel = [](int, int y) { return y + 1; };  // the bottom row is 8
+  ASSERT_EQ(Show(MakeBitmap(layout)), 0);
   EXPECT_EQ(ScreenMode(), 12);
   for (int y = 0; y <= 5; ++y) EXPECT_EQ(PagePixel(0, 2, y), 8 - (5 - y)) << y;
   EXPECT_EQ(PagePixel(0, 2, 6), 0);
 
   // A picture stored top-down (negative height) lies above the screen: nothing to see.
-  spec.height = -8;
-  ASSERT_EQ(Show(MakeBitmap(spec)), 0);
+  layout.height = -8;
+  ASSERT_EQ(Show(MakeBitmap(layout)), 0);
   for (int y = 0; y < 10; ++y) EXPECT_EQ(PagePixel(0, 2, y), 0);
 }
 
 TEST_F(PictureTest, TruncatedPixelDataDrawsWhatThereIs) {
-  BitmapSpec spec;
-  spec.width = 320;
-  spec.height = 200;
-  spec.rows = 10;
-  spec.pixel = [](int, int) { return 7; };
-  Bytes bytes = MakeBitmap(spec);
+  BitmapLayout layout;
+  layout.width = 320;
+  layout.height = 200;
+  layout.rows = 10;
+  layout.pixel = [](int, int) { return 7; };
+  Bytes bytes = MakeBitmap(layout);
   bytes.resize(bytes.size() - 100);  // the last row ends after 60 of its 160 bytes
   ASSERT_EQ(Show(bytes), 0);
   EXPECT_EQ(PagePixel(0, 2, 199), 7);
@@ -164,8 +164,8 @@ TEST_F(PictureTest, TruncatedPixelDataDrawsWhatThereIs) {
 }
 
 TEST_F(PictureTest, PaletteBytesBecomeSixBitIntensities) {
-  BitmapSpec spec;
-  Bytes bytes = MakeBitmap(spec);
+  BitmapLayout layout;
+  Bytes bytes = MakeBitmap(layout);
   // Entry k: blue, green, red.
   const struct {
     uint8_t blue, green, red;
@@ -186,8 +186,8 @@ TEST_F(PictureTest, PaletteBytesBecomeSixBitIntensities) {
 }
 
 TEST_F(PictureTest, ShortPaletteBlockLeavesTheRestBlack) {
-  BitmapSpec spec;
-  Bytes bytes = MakeBitmap(spec);
+  BitmapLayout layout;
+  Bytes bytes = MakeBitmap(layout);
   // The pixel data begins after two palette entries; what follows is pixels, not colours.
   Bytes shorter(bytes.begin(), bytes.begin() + 62);
   Put32(shorter, 10, 62);
@@ -203,8 +203,8 @@ TEST_F(PictureTest, ShortPaletteBlockLeavesTheRestBlack) {
 TEST_F(PictureTest, RefusalsNameTheirReason) {
   const std::string invalid = "Not a valid *.BMP file!";
   auto with = [](auto change) {
-    BitmapSpec spec;
-    Bytes bytes = MakeBitmap(spec);
+    BitmapLayout layout;
+    Bytes bytes = MakeBitmap(layout);
     change(bytes);
     return bytes;
   };
@@ -267,10 +267,10 @@ TEST_F(PictureTest, HostileFilesNeverReadPastTheEnd) {
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245 + 12345; };
   for (int round = 0; round < 200; ++round) {
-    BitmapSpec spec;
-    spec.width = 40;
-    spec.height = 20;
-    Bytes bytes = MakeBitmap(spec);
+    BitmapLayout layout;
+    layout.width = 40;
+    layout.height = 20;
+    Bytes bytes = MakeBitmap(layout);
     for (int i = 0; i < 4; ++i) bytes[2 + next() % 52] = static_cast<uint8_t>(next() >> 16);
     bytes.resize(next() % (bytes.size() + 1));
     SetScreenMode(0);
@@ -279,12 +279,12 @@ TEST_F(PictureTest, HostileFilesNeverReadPastTheEnd) {
     EXPECT_TRUE(status == 0 || status == 1) << "round " << round;
   }
   // Much more than a picture: only the first part is read.
-  BitmapSpec spec;
-  spec.width = 8;
-  spec.height = 100;
-  spec.rows = 1 << 19;
-  spec.pixel = [](int, int) { return 3; };
-  EXPECT_EQ(Show(MakeBitmap(spec)), 0);
+  BitmapLayout layout;
+  layout.width = 8;
+  layout.height = 100;
+  layout.rows = 1 << 19;
+  layout.pixel = [](int, int) { return 3; };
+  EXPECT_EQ(Show(MakeBitmap(layout)), 0);
   EXPECT_EQ(PagePixel(0, 2, 100), 3);
 }
 
