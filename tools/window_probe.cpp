@@ -177,6 +177,13 @@ void CheckButtons() {
   Settle(5);
   for (int i = 0; i < 5; ++i) ReadMouse();
   Expect(MouseDriverButtons() == 0, "all buttons released");
+  // A click while the game does not look at the mouse (here: it reads the keyboard) is gone
+  // when it looks again, as on the PC.
+  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
+  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
+  for (const int64_t end = SteadyMicroseconds() + 100000; SteadyMicroseconds() < end;) InKey();
+  ReadMouse();
+  Expect(MouseState.Buttons == 0, "a click the game did not look for is not replayed");
 }
 
 void CheckKeys() {

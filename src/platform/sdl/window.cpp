@@ -53,12 +53,16 @@ bool ShownPointer = false;
 uint64_t LastPresentedGeneration = 0;
 int64_t LastPresentedAt = -1;
 
-// Every change of the buttons is read by the game at least once, even a press and release that
-// arrive together (a touchpad tap): later changes wait here until a mouse poll has passed.
+// A game that keeps polling reads every change of the buttons at least once, even a press and
+// release that arrive together (a touchpad tap): later changes wait here until a mouse poll has
+// passed. What happened while the game was busy elsewhere for longer than HoldLimit is history,
+// as it was for the PC's driver: the latest state wins.
 std::deque<int> PendingButtons;
 constexpr size_t MaxPendingButtons = 32;
+constexpr int64_t HoldLimit = 50000;  // microseconds
 int HostButtons = 0;
 bool ButtonsRead = true;
+int64_t ButtonsAppliedAt = 0;
 
 bool Closing = false;
 
@@ -247,10 +251,19 @@ void MovePointer(int windowX, int windowY) {
 void ApplyButtons(int buttons) {
   MouseHostButtons(buttons);
   ButtonsRead = false;
+  ButtonsAppliedAt = SteadyMicroseconds();
 }
 
-void ChangeButtons(int buttons) {
-  if (ButtonsRead && PendingButtons.empty()) {
+void CatchUpButtons() {
+  PendingButtons.clear();
+  MouseHostButtons(HostButtons);
+  ButtonsRead = true;
+}
+
+void ChangeButtons(int buttons, uint32_t eventTicks) {
+  if (SDL_GetTicks() - eventTicks > HoldLimit / 1000) {
+    CatchUpButtons();
+  } else if (ButtonsRead && PendingButtons.empty()) {
     ApplyButtons(buttons);
   } else if (PendingButtons.size() < MaxPendingButtons) {
     PendingButtons.push_back(buttons);
@@ -360,7 +373,7 @@ void HandleEvent(const SDL_Event& e) {
         HostButtons |= ButtonBit(e.button.button);
       else
         HostButtons &= ~ButtonBit(e.button.button);
-      ChangeButtons(HostButtons);
+      ChangeButtons(HostButtons, e.button.timestamp);
       LastActivity = SteadyMicroseconds();
       break;
     case SDL_KEYDOWN:
@@ -447,11 +460,12 @@ int64_t BackendMillisecondsSinceMidnight() {
 
 void BackendPoll(PollKind kind) {
   if (!Window) return;
+  const int64_t now = SteadyMicroseconds();
+  if (!ButtonsRead && now - ButtonsAppliedAt > HoldLimit) CatchUpButtons();
   if (ButtonsRead && !PendingButtons.empty()) {
     ApplyButtons(PendingButtons.front());
     PendingButtons.pop_front();
   }
-  const int64_t now = SteadyMicroseconds();
   if (now - LastPump >= PumpInterval) {
     LastPump = now;
     if (ScreenGeneration() != SeenGeneration) {
