@@ -1,7 +1,6 @@
 #include "ai/settings_dialog.h"
 
 #include "core/mouse_wait.h"
-#include "core/timing.h"
 #include "platform/video.h"
 #include "settings/options.h"
 #include "ui/frames.h"
@@ -16,14 +15,6 @@ void DrawIQBar() {
 
 void DrawStrategyMark(int i) {
   if (Strategy == i - 1) DrawText(125, 63 + 15 * i, 9, "X");
-}
-
-// A pressed button sinks for a moment and comes up again.
-void PressButton(float x1, float y1, float x2, float y2, float textX, float textY,
-                 const char* label, float seconds) {
-  DrawSunkenFrame(x1, y1, x2, y2, 7);
-  DrawText(textX, textY, 0, label);
-  Delay(seconds);
 }
 
 void DrawDialog() {

@@ -42,9 +42,7 @@ void EndGame(int winner) {
     WaitMouseRelease();
     if (x > 110 && x < 155 && y > 100 && y < 120) {
       ShowMouse(0);
-      DrawSunkenFrame(109, 100, 155, 120, 7);
-      DrawText(122, 107, 0, "YES");
-      Delay(0.5);
+      PressButton(109, 100, 155, 120, 122, 107, "YES", 0.5f);
       ClearScreen();
       NewGame();
       ShowMouse(1);
@@ -52,9 +50,7 @@ void EndGame(int winner) {
     }
     if (x > 165 && x < 210 && y > 100 && y < 120) {
       ShowMouse(0);
-      DrawSunkenFrame(165, 100, 210, 120, 7);
-      DrawText(181, 107, 0, "NO");
-      Delay(0.5);
+      PressButton(165, 100, 210, 120, 181, 107, "NO", 0.5f);
       ExitProgram();
     }
   }

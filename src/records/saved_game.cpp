@@ -4,7 +4,6 @@
 
 #include "core/board.h"
 #include "core/mouse_wait.h"
-#include "core/timing.h"
 #include "core/working_dir.h"
 #include "music/songs.h"
 #include "platform/files.h"
@@ -39,20 +38,15 @@ void WriteSavedGame() {
   WriteFileAtomic(SavedGameFile(), bytes);
 }
 
-void DrawButton(bool sunken, float x1, float x2, float labelX, const char* label) {
-  if (sunken) {
-    DrawSunkenFrame(x1, 100, x2, 120, 7);
-  } else {
-    DrawRaisedFrame(x1, 100, x2, 120, 7);
-  }
+void DrawButton(float x1, float x2, float labelX, const char* label) {
+  DrawRaisedFrame(x1, 100, x2, 120, 7);
   DrawText(labelX, 107, 0, label);
 }
 
 // Pressed for half a second, then up again before the screen goes.
-void PressButton(float x1, float x2, float labelX, const char* label) {
-  DrawButton(true, x1, x2, labelX, label);
-  Delay(0.5f);
-  DrawButton(false, x1, x2, labelX, label);
+void PressAndRelease(float x1, float x2, float labelX, const char* label) {
+  PressButton(x1, 100, x2, 120, labelX, 107, label, 0.5f);
+  DrawButton(x1, x2, labelX, label);
 }
 
 // Stopped before anything is freed: the driver must not play from released memory.
@@ -105,8 +99,8 @@ void ExitProgram() {
     DrawRaisedFrame(99, 59, 220, 130, 0);
     DrawText(109, 70, 7, "Save current game");
     DrawText(110, 85, 7, "for next time?");
-    DrawButton(false, 109, 155, 122, "YES");
-    DrawButton(false, 165, 210, 181, "NO");
+    DrawButton(109, 155, 122, "YES");
+    DrawButton(165, 210, 181, "NO");
     ShowMouse(1);
     for (;;) {
       // The answer counts when the button goes down.
@@ -117,12 +111,12 @@ void ExitProgram() {
       if (x > 109 && x < 155) {
         ShowMouse(0);
         WriteSavedGame();
-        PressButton(109, 155, 122, "YES");
+        PressAndRelease(109, 155, 122, "YES");
         break;
       }
       if (x > 165 && x < 210) {
         ShowMouse(0);
-        PressButton(165, 210, 181, "NO");
+        PressAndRelease(165, 210, 181, "NO");
         CountUnfinishedGame();
         // The options must not announce moves that were not kept.
         MoveCount = 0;

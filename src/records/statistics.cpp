@@ -5,7 +5,6 @@
 
 #include "core/board.h"
 #include "core/mouse_wait.h"
-#include "core/timing.h"
 #include "core/working_dir.h"
 #include "platform/files.h"
 #include "platform/video.h"
@@ -138,9 +137,7 @@ void ShowStatistics() {
     if (x > 140 && x < 180 && y > 142 && y < 162) break;
     ShowMouse(1);
   }
-  DrawSunkenFrame(140, 142, 180, 162, 7);
-  DrawText(153, 149, 0, "OK");
-  Delay(0.5f);
+  PressButton(140, 142, 180, 162, 153, 149, "OK", 0.5f);
   ShowMouse(1);
 }
 

@@ -1,5 +1,4 @@
 #include "core/mouse_wait.h"
-#include "core/timing.h"
 #include "platform/video.h"
 #include "settings/dialogs.h"
 #include "settings/options.h"
@@ -57,9 +56,7 @@ void GridStyleDialog() {
     ShowMouse(1);
   }
 
-  DrawSunkenFrame(140, 122, 180, 142, 7);
-  DrawText(153, 129, 0, "OK");
-  Delay(0.5f);
+  PressButton(140, 122, 180, 142, 153, 129, "OK", 0.5f);
   RedrawGameScreen();
   ShowMouse(1);
 }

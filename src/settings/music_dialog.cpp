@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "core/mouse_wait.h"
-#include "core/timing.h"
 #include "music/songs.h"
 #include "settings/dialogs.h"
 #include "settings/options.h"
@@ -18,14 +17,6 @@ void DrawCheckBoxes() {
   }
 }
 
-void DrawOkButton(bool pressed) {
-  if (pressed)
-    DrawSunkenFrame(140, 137, 180, 157, 7);
-  else
-    DrawRaisedFrame(140, 137, 180, 157, 7);
-  DrawText(153, 144, 0, "OK");
-}
-
 }  // namespace
 
 void MusicDialog() {
@@ -34,7 +25,8 @@ void MusicDialog() {
   DrawRaisedFrame(85, 30, 235, 170, 0);
   for (int n = 1; n <= SongCount; ++n) DrawText(120, 30 + 15 * n, 7, SongLabel[n]);
   DrawCheckBoxes();
-  DrawOkButton(false);
+  DrawRaisedFrame(140, 137, 180, 157, 7);
+  DrawText(153, 144, 0, "OK");
   ShowMouse(1);
 
   while (true) {
@@ -55,8 +47,7 @@ void MusicDialog() {
     ShowMouse(1);
   }
 
-  DrawOkButton(true);
-  Delay(0.5);
+  PressButton(140, 137, 180, 157, 153, 144, "OK", 0.5f);
   // A song number the options file never should have held counts as switched off.
   if (CurrentSong < 1 || CurrentSong > SongCount || SongOn[CurrentSong] == 0) NextSong();
   ShowMouse(1);

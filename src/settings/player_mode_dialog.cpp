@@ -3,7 +3,6 @@
 
 #include "core/board.h"
 #include "core/mouse_wait.h"
-#include "core/timing.h"
 #include "platform/video.h"
 #include "settings/dialogs.h"
 #include "settings/options.h"
@@ -121,9 +120,7 @@ void PlayerModeDialog() {
     ShowMouse(1);
   }
 
-  DrawSunkenFrame(140, 140, 180, 160, 7);
-  DrawText(153, 147, 0, "OK");
-  Delay(0.5f);
+  PressButton(140, 140, 180, 160, 153, 147, "OK", 0.5f);
   RedrawGameScreen();
   ShowMouse(1);
 }

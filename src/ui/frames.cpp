@@ -1,6 +1,8 @@
 #include "ui/frames.h"
 
+#include "core/timing.h"
 #include "platform/video.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -22,6 +24,14 @@ void DrawRaisedFrame(float x1, float y1, float x2, float y2, float fill) {
 
 void DrawSunkenFrame(float x1, float y1, float x2, float y2, float fill) {
   DrawFrame(x1, y1, x2, y2, fill, {0, 8, 7, 7, 15});
+}
+
+void PressButton(float x1, float y1, float x2, float y2, float labelX, float labelY,
+                 const std::string& label, float seconds) {
+  // The sunken frame fills the button again, so the label must follow it.
+  DrawSunkenFrame(x1, y1, x2, y2, 7);
+  DrawText(labelX, labelY, 0, label);
+  Delay(seconds);
 }
 
 void SaveBackdrop() {

@@ -2,7 +2,13 @@
 // page 0 is visible, page 1 the game screen without menus (the backdrop), page 2 the menu bar's.
 #pragma once
 
+#include <string>
+
 void DrawRaisedFrame(float x1, float y1, float x2, float y2, float fill);
 void DrawSunkenFrame(float x1, float y1, float x2, float y2, float fill);
+// A pressed button: drawn sunken (fill 7) with its label again in colour 0, then held down for
+// the seconds.
+void PressButton(float x1, float y1, float x2, float y2, float labelX, float labelY,
+                 const std::string& label, float seconds);
 void SaveBackdrop();     // page 0 to page 1
 void RestoreBackdrop();  // page 1 to page 0
