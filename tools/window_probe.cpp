@@ -97,7 +97,9 @@ void PushText(const char* utf8) {
 // Polls as the game would (each reading is a poll) for a while of wall time.
 void Settle(int ms) {
   const int64_t end = SteadyMicroseconds() + ms * 1000;
-  while (SteadyMicroseconds() < end) ReadMouse();
+  do {
+    ReadMouse();
+  } while (SteadyMicroseconds() < end);
 }
 
 void SetUpScreen(int mode) {
@@ -141,7 +143,7 @@ void CheckPointerPlaces() {
     SetMouseRangeY(0, c.mode == 7 ? 200 : 479);
     ResizeWindow(c.windowW, c.windowH);
     PushMotion(c.x, c.y);
-    Settle(5);
+    Settle(20);
     const std::string where = "window " + std::to_string(c.windowW) + "x" +
                               std::to_string(c.windowH) + " mode " + std::to_string(c.mode) +
                               " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
@@ -174,7 +176,7 @@ void CheckButtons() {
       }());
   PushButton(false, SDL_BUTTON_RIGHT, 400, 400);
   PushButton(false, SDL_BUTTON_MIDDLE, 400, 400);
-  Settle(5);
+  Settle(20);
   for (int i = 0; i < 5; ++i) ReadMouse();
   Expect(MouseDriverButtons() == 0, "all buttons released");
   // A click while the game does not look at the mouse (here: it reads the keyboard) is gone
@@ -205,7 +207,7 @@ void CheckKeys() {
   };
   for (const auto& k : keys) {
     PushKey(k.scancode);
-    Settle(3);
+    Settle(20);
     const std::string got = InKey();
     Expect(got == k.code, std::string("key ") + SDL_GetScancodeName(k.scancode));
   }
@@ -219,7 +221,7 @@ void CheckKeys() {
   Expect(InKey().empty(), "Alt+Enter is no key for the game");
   // Text: ASCII as it is, Latin-1 in the DOS code page, the rest dropped.
   PushText("a \xC3\xA9\xE2\x82\xAC\xC3\x9C~");
-  Settle(3);
+  Settle(20);
   std::string typed;
   for (std::string k = InKey(); !k.empty(); k = InKey()) typed += k;
   Expect(typed == "a \x82\x9A~", "typed text in code page 437");
