@@ -186,6 +186,12 @@ void CheckButtons() {
   for (const int64_t end = SteadyMicroseconds() + 100000; SteadyMicroseconds() < end;) InKey();
   ReadMouse();
   Expect(MouseState.Buttons == 0, "a click the game did not look for is not replayed");
+  // Nor is one made while the game was busy and polled nothing at all.
+  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
+  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ReadMouse();
+  Expect(MouseState.Buttons == 0, "a click made while the game was busy is lost");
 }
 
 void CheckKeys() {

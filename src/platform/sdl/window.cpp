@@ -63,6 +63,8 @@ constexpr int64_t HoldLimit = 50000;  // microseconds
 int HostButtons = 0;
 bool ButtonsRead = true;
 int64_t ButtonsAppliedAt = 0;
+int64_t LastPollEnd = 0;
+bool GameWasAway = false;  // the time since the last poll exceeds HoldLimit
 
 bool Closing = false;
 
@@ -145,8 +147,8 @@ int FloorDivide(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-void DrawPointer(int w, int h) {
-  const int x0 = FloorDivide(MouseDriverX(), MouseUnitsPerPixelX()), y0 = MouseDriverY();
+// The arrow's tip at screen pixel (x0, y0) of the w x h frame.
+void DrawPointer(int x0, int y0, int w, int h) {
   for (int y = 0; y < ArrowHeight; ++y) {
     for (int x = 0; x < ArrowWidth; ++x) {
       const char c = Arrow[y][x];
@@ -180,7 +182,7 @@ void Present(int64_t now) {
   ShownPointer = MousePointerVisible();
   ShownPointerX = FloorDivide(MouseDriverX(), MouseUnitsPerPixelX());
   ShownPointerY = MouseDriverY();
-  if (ShownPointer) DrawPointer(w, h);
+  if (ShownPointer) DrawPointer(ShownPointerX, ShownPointerY, w, h);
 
   if (!ScreenTexture || ScreenTextureW != w || ScreenTextureH != h) {
     if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
@@ -260,8 +262,8 @@ void CatchUpButtons() {
   ButtonsRead = true;
 }
 
-void ChangeButtons(int buttons, uint32_t eventTicks) {
-  if (SDL_GetTicks() - eventTicks > HoldLimit / 1000) {
+void ChangeButtons(int buttons) {
+  if (GameWasAway) {
     CatchUpButtons();
   } else if (ButtonsRead && PendingButtons.empty()) {
     ApplyButtons(buttons);
@@ -373,7 +375,7 @@ void HandleEvent(const SDL_Event& e) {
         HostButtons |= ButtonBit(e.button.button);
       else
         HostButtons &= ~ButtonBit(e.button.button);
-      ChangeButtons(HostButtons, e.button.timestamp);
+      ChangeButtons(HostButtons);
       LastActivity = SteadyMicroseconds();
       break;
     case SDL_KEYDOWN:
@@ -461,6 +463,7 @@ int64_t BackendMillisecondsSinceMidnight() {
 void BackendPoll(PollKind kind) {
   if (!Window) return;
   const int64_t now = SteadyMicroseconds();
+  GameWasAway = now - LastPollEnd > HoldLimit;
   if (!ButtonsRead && now - ButtonsAppliedAt > HoldLimit) CatchUpButtons();
   if (ButtonsRead && !PendingButtons.empty()) {
     ApplyButtons(PendingButtons.front());
@@ -491,4 +494,5 @@ void BackendPoll(PollKind kind) {
     }
   }
   if (kind == PollKind::Mouse) ButtonsRead = true;
+  LastPollEnd = SteadyMicroseconds();
 }
