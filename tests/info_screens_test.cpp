@@ -24,10 +24,7 @@ class InfoScreens : public ::testing::Test {
     WorkingDir = std::string(QUINTRIX_GAME_DIR);
     LoadFont();
     WorkingDir.clear();
-    LoadMouseCaller();
-    InitMouse();
-    SetMouseRangeX(0, 319);
-    SetMouseRangeY(0, 200);
+    PrepareMouse();
   }
 };
 

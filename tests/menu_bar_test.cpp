@@ -48,10 +48,7 @@ class MenuBar : public ::testing::Test {
  protected:
   void SetUp() override {
     SetScreenMode(7);
-    LoadMouseCaller();
-    InitMouse();
-    SetMouseRangeX(0, 319);
-    SetMouseRangeY(0, 200);
+    PrepareMouse();
     WorkingDir = GameFile("");
     LoadFont();
     LoadMenuBar();

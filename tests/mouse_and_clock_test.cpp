@@ -17,10 +17,7 @@ class Mouse : public ::testing::Test {
  protected:
   void SetUp() override {
     SetScreenMode(7);
-    LoadMouseCaller();
-    InitMouse();
-    SetMouseRangeX(0, 319);
-    SetMouseRangeY(0, 200);
+    PrepareMouse();
   }
 };
 

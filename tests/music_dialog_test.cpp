@@ -13,7 +13,6 @@
 #include "settings/dialogs.h"
 #include "settings/options.h"
 #include "support/testing.h"
-#include "ui/mouse.h"
 #include "ui/text.h"
 
 namespace {
@@ -31,10 +30,7 @@ class MusicDialogs : public ::testing::Test {
     SbmidiInterrupt = DriverInterrupt;
     MusicEnabled = 0;
     SetScreenMode(7);
-    LoadMouseCaller();
-    InitMouse();
-    SetMouseRangeX(0, 319);
-    SetMouseRangeY(0, 200);
+    PrepareMouse();
     WorkingDir = GameFile("");
     LoadFont();
     FillScreen(3);

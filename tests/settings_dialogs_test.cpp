@@ -24,10 +24,7 @@ class Dialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     SetScreenMode(7);
-    LoadMouseCaller();
-    InitMouse();
-    SetMouseRangeX(0, 319);
-    SetMouseRangeY(0, 200);
+    PrepareMouse();
     WorkingDir = GameFile("");
     LoadFont();
     Player1Colour = 12, Player1Symbol = "X";

@@ -8,7 +8,6 @@
 #include "support/testing.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
-#include "ui/mouse.h"
 #include "ui/text.h"
 
 std::string PrepareGameDirectory() {
@@ -27,10 +26,7 @@ std::string PrepareGameDirectory() {
 
 void PrepareGameScreen() {
   PrepareGameDirectory();
-  LoadMouseCaller();
-  InitMouse();
-  SetMouseRangeX(0, 319);
-  SetMouseRangeY(0, 200);
+  PrepareMouse();
   LoadFont();
   LoadMenuBar();
   SetScreenMode(7);

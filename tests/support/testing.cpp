@@ -7,6 +7,7 @@
 
 #include "platform/headless.h"
 #include "platform/video.h"
+#include "ui/mouse.h"
 
 int RunWithScript(const std::string& script, void (*body)()) {
   std::string error;
@@ -28,6 +29,13 @@ std::string TemporaryDirectory() {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string() + "/";
+}
+
+void PrepareMouse() {
+  LoadMouseCaller();
+  InitMouse();
+  SetMouseRangeX(0, 319);
+  SetMouseRangeY(0, 200);
 }
 
 void FillScreen(int colour) {

@@ -10,5 +10,8 @@ int RunWithScript(const std::string& script, void (*body)());
 std::string GameFile(const std::string& name);
 // A fresh, empty directory for one test's files, ending in "/".
 std::string TemporaryDirectory();
+// The mouse as the start-up leaves it: the driver loaded and reset, the pointer's range the
+// whole screen.
+void PrepareMouse();
 // Fills page 0 with the colour (a known background for pixel tests).
 void FillScreen(int colour);
