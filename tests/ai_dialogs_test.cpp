@@ -54,14 +54,6 @@ class AiScreens : public ::testing::Test {
   }
 };
 
-// Pixels of the colour in a rectangle (end points inclusive) of the visible page.
-int Count(int x1, int y1, int x2, int y2, int colour) {
-  int n = 0;
-  for (int x = x1; x <= x2; ++x)
-    for (int y = y1; y <= y2; ++y) n += PagePixel(0, x, y) == colour;
-  return n;
-}
-
 // The last column of the IQ bar, or 61 when there is none.
 int IQBarEnd() {
   int end = 61;
@@ -98,8 +90,8 @@ TEST_F(AiScreens, TheIQBarFollowsTheButtonsWithinItsLimits) {
         << c.clicks;
     EXPECT_EQ(ComputerIQ, c.iq) << c.start << " then " << c.clicks;
     EXPECT_EQ(IQBarEnd(), c.barEnd) << c.start << " then " << c.clicks;
-    EXPECT_EQ(Count(62, 57, c.barEnd, 64, 9), (c.barEnd - 61) * 8) << "a solid bar";
-    EXPECT_EQ(Count(c.barEnd + 1, 57, 159, 64, 0), (159 - c.barEnd) * 8) << "cleared behind";
+    EXPECT_EQ(CountPixels(62, 57, c.barEnd, 64, 9), (c.barEnd - 61) * 8) << "a solid bar";
+    EXPECT_EQ(CountPixels(c.barEnd + 1, 57, 159, 64, 0), (159 - c.barEnd) * 8) << "cleared behind";
     EXPECT_TRUE(MousePointerVisible());
   }
 }
@@ -135,7 +127,7 @@ TEST_F(AiScreens, OnlyTheChosenStrategyIsMarked) {
       0);
   ASSERT_EQ(Strategy, 1);
   for (int i = 1; i <= 3; ++i) {
-    const int marks = Count(125, 62 + 15 * i, 131, 69 + 15 * i, 9);
+    const int marks = CountPixels(125, 62 + 15 * i, 131, 69 + 15 * i, 9);
     if (i == 2) {
       EXPECT_GT(marks, 0);
     } else {
@@ -155,7 +147,7 @@ TEST_F(AiScreens, TheDensityBoxTogglesAndTwoClicksRestoreIt) {
   const std::vector<int> first = box();
   ASSERT_EQ(RunWithScript(Settle + "click 65 128\n" + OK, ComputerPlayerDialog), 0);
   EXPECT_EQ(SpecialDensity, 0);
-  EXPECT_EQ(Count(62, 124, 68, 131, 0), 7 * 8) << "the mark is wiped";
+  EXPECT_EQ(CountPixels(62, 124, 68, 131, 0), 7 * 8) << "the mark is wiped";
   ASSERT_EQ(RunWithScript(Settle + "click 65 128\n" + OK, ComputerPlayerDialog), 0);
   EXPECT_EQ(SpecialDensity, 1);
   SpecialDensity = 1;
@@ -165,7 +157,7 @@ TEST_F(AiScreens, TheDensityBoxTogglesAndTwoClicksRestoreIt) {
   EXPECT_EQ(SpecialDensity, 1);
   EXPECT_EQ(box(), first);
   if (HaveFont()) {
-    EXPECT_GT(Count(62, 124, 68, 131, 9), 0);
+    EXPECT_GT(CountPixels(62, 124, 68, 131, 9), 0);
   }
   // On the box's edge nothing changes.
   ASSERT_EQ(
@@ -192,13 +184,13 @@ TEST_F(AiScreens, TheDialogEndsOnlyInsideOK) {
   ASSERT_EQ(RunWithScript(Settle + "click 160 150\nwait 1\n", ComputerPlayerDialog), 0);
   // Released after 0.05 s, then half a second by the clock's ticks.
   EXPECT_GE(VirtualMilliseconds() - start, 50 + 450);
-  EXPECT_EQ(Count(49, 29, 270, 170, Backdrop), 0) << "the dialog stays on the screen";
-  EXPECT_GT(Count(0, 0, 319, 28, Backdrop), 0) << "drawn over the backdrop";
+  EXPECT_EQ(CountPixels(49, 29, 270, 170, Backdrop), 0) << "the dialog stays on the screen";
+  EXPECT_GT(CountPixels(0, 0, 319, 28, Backdrop), 0) << "drawn over the backdrop";
 }
 
 // The chance panel's two bars: the columns of each bar's middle row in the player's colour.
 int BarLength(int y, int colour) {
-  return Count(110, y, 230, y, colour);
+  return CountPixels(110, y, 230, y, colour);
 }
 
 TEST_F(AiScreens, TheChanceBarsShareOneHundredAndTenPixels) {
@@ -262,8 +254,8 @@ TEST_F(AiScreens, ASuggestionBlinksThePlayersSymbolAndLeavesAnEmptySquare) {
   ASSERT_LE(std::abs(r - 9), 1);
   const int px = 10 * c - 1, py = 10 * r - 1;
   // The square in player 2's colour, its inside empty.
-  EXPECT_EQ(Count(px, py, px + 10, py + 10, 9), 40);
-  EXPECT_EQ(Count(px + 1, py + 1, px + 9, py + 9, 0), 81);
+  EXPECT_EQ(CountPixels(px, py, px + 10, py + 10, 9), 40);
+  EXPECT_EQ(CountPixels(px + 1, py + 1, px + 9, py + 9, 0), 81);
   // The neighbourhood stays activated.
   for (int dc = -1; dc <= 1; ++dc)
     for (int dr = -1; dr <= 1; ++dr) EXPECT_NE(Board(c + dc, r + dr), FreeFar);
@@ -293,9 +285,9 @@ TEST_F(AiScreens, TheFirstSuggestionIsNearTheCentre) {
     EXPECT_LE(MoveColumn, 19);
     EXPECT_GE(MoveRow, 6);
     EXPECT_LE(MoveRow, 11);
-    EXPECT_EQ(
-        Count(10 * MoveColumn - 1, 10 * MoveRow - 1, 10 * MoveColumn + 9, 10 * MoveRow + 9, 12),
-        40);
+    EXPECT_EQ(CountPixels(10 * MoveColumn - 1, 10 * MoveRow - 1, 10 * MoveColumn + 9,
+                          10 * MoveRow + 9, 12),
+              40);
   }
 }
 
@@ -304,7 +296,7 @@ TEST_F(AiScreens, ASuggestionOnAFullFieldDrawsNothing) {
     for (int r = 1; r <= FieldRows; ++r) Board(c, r) = static_cast<int16_t>(1 + ((c / 2 + r) % 2));
   MoveCount = MaxMoves;
   ASSERT_EQ(RunWithScript("wait 2\n", SuggestMove), 0);
-  EXPECT_EQ(Count(0, 0, 319, 199, Backdrop), 320 * 200);
+  EXPECT_EQ(CountPixels(0, 0, 319, 199, Backdrop), 320 * 200);
   EXPECT_TRUE(MousePointerVisible());
 }
 

@@ -30,13 +30,6 @@ class BoardView : public ::testing::Test {
   void TearDown() override { GridStyle = 1; }
 };
 
-std::vector<int> Page(int page) {
-  std::vector<int> pixels;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) pixels.push_back(PagePixel(page, x, y));
-  return pixels;
-}
-
 bool OnGridLine(int v) {
   return v % 10 == 9;
 }
@@ -124,7 +117,7 @@ TEST_F(BoardView, ErasingACellRestoresItsOwnBackground) {
   for (int style : {0, 1, 2, 3}) {
     GridStyle = static_cast<int16_t>(style);
     DrawBoard();
-    const std::vector<int> empty = Page(0);
+    const std::vector<int> empty = PagePixels(0);
     // A solid glyph covers the whole interior's top-left, so any leftover would show.
     for (int r = 1; r <= 6; ++r) FontTable['@'][r] = static_cast<int16_t>(0xFE00);
     Player1Symbol = Player2Symbol = "@";
@@ -132,7 +125,7 @@ TEST_F(BoardView, ErasingACellRestoresItsOwnBackground) {
     for (const auto& cell : cells) DrawCellSymbol(cell[0], cell[1], 1);
     FilledBox(70, 40, 78, 48, 14);  // a whole interior changed, not just the glyph
     for (const auto& cell : cells) EraseCell(cell[0], cell[1]);
-    EXPECT_EQ(Page(0), empty) << "style " << style;
+    EXPECT_EQ(PagePixels(0), empty) << "style " << style;
   }
 }
 
@@ -140,7 +133,7 @@ TEST_F(BoardView, RedrawShowsTheMoveListUpToItsFirstGap) {
   GridStyle = 0;
   FillScreen(4);
   RedrawGameScreen();
-  const std::vector<int> board = Page(0);
+  const std::vector<int> board = PagePixels(0);
   for (int x = 10; x <= 308; ++x) {
     for (int y = 10; y <= 188; ++y) {
       if (!OnGridLine(x) && !OnGridLine(y)) {
@@ -148,13 +141,13 @@ TEST_F(BoardView, RedrawShowsTheMoveListUpToItsFirstGap) {
       }
     }
   }
-  EXPECT_EQ(Page(1), board);  // the backdrop holds the redrawn screen
+  EXPECT_EQ(PagePixels(1), board);  // the backdrop holds the redrawn screen
 
   // Moves after the first empty entry are not part of the game.
   MoveList(2, 1) = 5;
   MoveList(2, 2) = 5;
   RedrawGameScreen();
-  EXPECT_EQ(Page(0), board);
+  EXPECT_EQ(PagePixels(0), board);
 
   // All 540 cells, player 1 on the odd moves: each cell shows its player's colour.
   int n = 0;
@@ -174,7 +167,7 @@ TEST_F(BoardView, RedrawShowsTheMoveListUpToItsFirstGap) {
       ASSERT_EQ(PagePixel(0, 10 * column + 1, 10 * row + 1), n % 2 == 1 ? 12 : 9) << n;
     }
   }
-  EXPECT_EQ(Page(1), Page(0));
+  EXPECT_EQ(PagePixels(1), PagePixels(0));
 }
 
 }  // namespace

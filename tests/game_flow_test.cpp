@@ -30,14 +30,6 @@ int Stones(int player) {
   return n;
 }
 
-// Whether any pixel of the cell's interior shows the colour (the symbol's glyph).
-bool CellShows(int c, int r, int colour) {
-  for (int x = 10 * c; x <= 10 * c + 8; ++x)
-    for (int y = 10 * r; y <= 10 * r + 8; ++y)
-      if (PagePixel(0, x, y) == colour) return true;
-  return false;
-}
-
 // Recorded moves and stones for a position set up by hand.
 void Play(int player, Cells cells) {
   for (const auto& [c, r] : cells) {

@@ -28,13 +28,6 @@ class InfoScreens : public ::testing::Test {
   }
 };
 
-std::vector<int> Page(int page) {
-  std::vector<int> pixels;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) pixels.push_back(PagePixel(page, x, y));
-  return pixels;
-}
-
 // The first lit column of a text line's six rows, or -1.
 int FirstLitColumn(int y) {
   for (int x = 2; x <= 316; ++x)
@@ -85,11 +78,11 @@ void ExpectPage(void (*page)(), const std::vector<Line>& lines) {
   SaveBackdrop();
   FillScreen(5);  // the open menu, which the page removes first
   ASSERT_EQ(RunWithScript("down right\n", page), 0);
-  const std::vector<int> shown = Page(0);
-  EXPECT_EQ(Page(1), std::vector<int>(320 * 200, 4));  // the backdrop is left alone
+  const std::vector<int> shown = PagePixels(0);
+  EXPECT_EQ(PagePixels(1), std::vector<int>(320 * 200, 4));  // the backdrop is left alone
   DrawRaisedFrame(0, 0, 319, 199, 0);
   for (const Line& line : lines) DrawText(20, line.y, line.colour, line.text);
-  EXPECT_EQ(shown, Page(0));
+  EXPECT_EQ(shown, PagePixels(0));
 }
 
 TEST_F(InfoScreens, GameDescriptionLines) {

@@ -37,13 +37,6 @@ bool ShowsText(int x, int y, int colour, const std::string& text) {
   return true;
 }
 
-std::vector<int> Page(int page) {
-  std::vector<int> pixels;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) pixels.push_back(PagePixel(page, x, y));
-  return pixels;
-}
-
 class MenuBar : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +61,7 @@ class MenuBar : public ::testing::Test {
     MoveCount = 4;
     CurrentPlayer = 1;
     RedrawGameScreen();
-    Game = Page(0);
+    Game = PagePixels(0);
     ShowMouse(1);
   }
   static void ExpectMenuOpen(int menu, int highlighted) {
@@ -215,7 +208,7 @@ TEST_F(MenuBar, ClicksThatRunNoCommandCloseTheBar) {
     SetUp();
     EXPECT_EQ(RunWithScript(script, RunMenuBar), 0) << script;
     EXPECT_EQ(MoveCount, 4) << script;
-    EXPECT_TRUE(Page(0) == Game) << script;
+    EXPECT_TRUE(PagePixels(0) == Game) << script;
     EXPECT_TRUE(MousePointerVisible());
   }
 }
@@ -232,24 +225,24 @@ TEST_F(MenuBar, CommandsReturnToTheGameScreen) {
   EXPECT_EQ(RunWithScript("move 100 2\nwait 0.1\nclick 100 25\nwait 0.1\n", RunMenuBar), 0);
   EXPECT_EQ(MoveCount, 2);
   RedrawGameScreen();
-  const std::vector<int> taken = Page(0);
+  const std::vector<int> taken = PagePixels(0);
   SetUp();
   EXPECT_EQ(RunWithScript("move 100 2\nwait 0.1\nclick 100 25\nwait 0.1\n", RunMenuBar), 0);
-  EXPECT_TRUE(Page(0) == taken);
-  EXPECT_TRUE(Page(1) == taken);
+  EXPECT_TRUE(PagePixels(0) == taken);
+  EXPECT_TRUE(PagePixels(1) == taken);
   EXPECT_TRUE(MousePointerVisible());
 
   // A dialog that keeps the style leaves exactly the screen the menu bar opened over.
   SetUp();
   const char* grid = "move 100 2\nwait 0.1\nclick 100 85\nwait 0.2\nclick 160 132\nwait 1\n";
   EXPECT_EQ(RunWithScript(grid, RunMenuBar), 0);
-  EXPECT_TRUE(Page(0) == Game);
+  EXPECT_TRUE(PagePixels(0) == Game);
   EXPECT_TRUE(MousePointerVisible());
 
   SetUp();
   const char* players = "move 100 2\nwait 0.1\nclick 100 70\nwait 0.2\nclick 160 150\nwait 1\n";
   EXPECT_EQ(RunWithScript(players, RunMenuBar), 0);
-  EXPECT_TRUE(Page(0) == Game);
+  EXPECT_TRUE(PagePixels(0) == Game);
   EXPECT_TRUE(MousePointerVisible());
 }
 
@@ -260,7 +253,7 @@ TEST_F(MenuBar, DefaultsKeepTheGame) {
   EXPECT_EQ(GridStyle, 1);
   EXPECT_EQ(Player1Symbol, "X");
   EXPECT_EQ(MoveCount, 4);
-  EXPECT_TRUE(Page(0) == Game);
+  EXPECT_TRUE(PagePixels(0) == Game);
   EXPECT_TRUE(FileExists(WorkingDir + "OPTIONS.QDX"));
 }
 

@@ -48,15 +48,9 @@ class MusicDialogs : public ::testing::Test {
     for (int s = 1; s <= SongCount; ++s) on += static_cast<char>('0' + SongOn[s]);
     return on;
   }
-  static int Count(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int x = x1; x <= x2; ++x)
-      for (int y = y1; y <= y2; ++y) n += PagePixel(0, x, y) == colour;
-    return n;
-  }
   static int Marks(int song) {
     const int q = song - 1;
-    return Count(101, 43 + 15 * q, 110, 53 + 15 * q, 9);
+    return CountPixels(101, 43 + 15 * q, 110, 53 + 15 * q, 9);
   }
 };
 
@@ -90,7 +84,7 @@ TEST_F(MusicDialogs, OnlyAFlagOfOneShowsAMarkAndAClickMakesAnyOtherValueOne) {
   // The script ends with the dialog still open: its picture is there to look at.
   EXPECT_EQ(RunWithScript("wait 0.1\n", Dialog), 3);
   for (int s = 1; s <= SongCount; ++s) EXPECT_EQ(Marks(s) > 0, flags[s] == 1) << "song " << s;
-  EXPECT_GT(Count(153, 144, 164, 150, 0), 0);  // "OK"
+  EXPECT_GT(CountPixels(153, 144, 164, 150, 0), 0);  // "OK"
 
   EXPECT_EQ(RunWithScript("click 105 78\nclick 105 108\n" + std::string(ClickOk), Dialog), 0);
   EXPECT_EQ(On(), "101111");

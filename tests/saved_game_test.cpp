@@ -16,6 +16,7 @@
 #include "records/statistics.h"
 #include "settings/options.h"
 #include "settings/options_file.h"
+#include "support/game.h"
 #include "support/testing.h"
 #include "ui/board_view.h"
 #include "ui/mouse.h"
@@ -81,14 +82,6 @@ bool MarginIntact() {
       if (!inside && Board(c, r) != Border) return false;
     }
   return true;
-}
-
-// Some of the cell's interior is in the colour: its symbol is drawn.
-bool CellShows(int c, int r, int colour) {
-  for (int x = 10 * c; x <= 10 * c + 8; ++x)
-    for (int y = 10 * r; y <= 10 * r + 8; ++y)
-      if (PagePixel(0, x, y) == colour) return true;
-  return false;
 }
 
 void Exit() {

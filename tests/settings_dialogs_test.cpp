@@ -42,12 +42,6 @@ class Dialogs : public ::testing::Test {
     CopyPage(0, 1);
     ShowMouse(1);
   }
-  static int Count(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int x = x1; x <= x2; ++x)
-      for (int y = y1; y <= y2; ++y) n += PagePixel(0, x, y) == colour;
-    return n;
-  }
 };
 
 // The click's x as the driver reports it: two units per pixel, so halves are reachable.
@@ -75,7 +69,7 @@ TEST_F(Dialogs, GridStyleBoxesAnswerInsideTheirColumnBand) {
     EXPECT_EQ(GridStyle, c.style) << "click at " << c.x << ", " << c.y;
     // Exactly one box is marked, the chosen one, and the board is not redrawn yet.
     for (int p = 0; p < 4; ++p) {
-      EXPECT_EQ(Count(112, 60 + 15 * p, 118, 65 + 15 * p, 9) > 0, p == c.style) << p;
+      EXPECT_EQ(CountPixels(112, 60 + 15 * p, 118, 65 + 15 * p, 9) > 0, p == c.style) << p;
     }
     EXPECT_EQ(PagePixel(0, 5, 100), 14);
   }
@@ -89,7 +83,7 @@ TEST_F(Dialogs, GridStyleOkRedrawsTheBoardOnceEvenUnchanged) {
     EXPECT_EQ(GridStyle, chosen);
     EXPECT_EQ(PagePixel(0, 5, 100), 0) << "redrawn from the model";
     EXPECT_EQ(PagePixel(0, 14, 14), chosen == 2 ? 8 : 0);  // cell (1, 1)
-    EXPECT_GT(Count(30, 150, 38, 158, 12), 0) << "the stones are drawn again";
+    EXPECT_GT(CountPixels(30, 150, 38, 158, 12), 0) << "the stones are drawn again";
     EXPECT_TRUE(MousePointerVisible());
     for (int y = 0; y < 200; y += 5)
       for (int x = 0; x < 320; x += 5) ASSERT_EQ(PagePixel(0, x, y), PagePixel(1, x, y));
@@ -122,7 +116,7 @@ TEST_F(Dialogs, PlayerModeBoxes) {
     EXPECT_EQ(RunWithScript(ClickAt(c.x, c.y), PlayerModeDialog), StillOpen);
     EXPECT_EQ(PlayerMode, c.mode) << "click at " << c.x << ", " << c.y;
     for (int q = 0; q < 3; ++q) {
-      EXPECT_EQ(Count(52, 54 + 15 * q, 58, 59 + 15 * q, 9) > 0, q == c.mode) << q;
+      EXPECT_EQ(CountPixels(52, 54 + 15 * q, 58, 59 + 15 * q, 9) > 0, q == c.mode) << q;
     }
   }
 }
@@ -153,8 +147,8 @@ TEST_F(Dialogs, PlayerColourSwatches) {
       EXPECT_EQ(SwatchPressed(2, m), m == c.colour2) << "lower swatch " << m;
     }
     // The symbol shows in its player's colour.
-    EXPECT_GT(Count(112, 106, 118, 111, c.colour1), 0);
-    EXPECT_GT(Count(112, 121, 118, 126, c.colour2), 0);
+    EXPECT_GT(CountPixels(112, 106, 118, 111, c.colour1), 0);
+    EXPECT_GT(CountPixels(112, 121, 118, 126, c.colour2), 0);
   }
 }
 
@@ -174,15 +168,15 @@ TEST_F(Dialogs, TypingASymbol) {
     EXPECT_EQ(RunWithScript(script, PlayerModeDialog), StillOpen);
     EXPECT_EQ(Player2Symbol, c.symbol) << c.keys;
     EXPECT_EQ(Player1Symbol, "X");
-    EXPECT_EQ(Count(50, 140, 135, 160, 7), 0) << "the prompt is gone after Enter";
+    EXPECT_EQ(CountPixels(50, 140, 135, 160, 7), 0) << "the prompt is gone after Enter";
   }
 }
 
 TEST_F(Dialogs, TheSymbolPromptShowsWhileTyping) {
   EXPECT_EQ(RunWithScript(ClickAt(115, 110) + "wait 0.1\n", PlayerModeDialog), StillOpen);
-  EXPECT_GT(Count(50, 140, 135, 146, 7), 0);
-  EXPECT_GT(Count(50, 150, 135, 156, 7), 0);
-  EXPECT_EQ(Count(112, 105, 118, 112, 12), 0) << "the box is cleared for the entry";
+  EXPECT_GT(CountPixels(50, 140, 135, 146, 7), 0);
+  EXPECT_GT(CountPixels(50, 150, 135, 156, 7), 0);
+  EXPECT_EQ(CountPixels(112, 105, 118, 112, 12), 0) << "the box is cleared for the entry";
 }
 
 TEST_F(Dialogs, PlayerModeOkRedrawsTheStonesInTheNewLook) {
@@ -193,8 +187,8 @@ TEST_F(Dialogs, PlayerModeOkRedrawsTheStonesInTheNewLook) {
   EXPECT_EQ(Player1Symbol, "@");
   EXPECT_EQ(Player1Colour, 1);
   EXPECT_EQ(MoveCount, 2) << "the game goes on";
-  EXPECT_GT(Count(30, 150, 38, 158, 1), 0);
-  EXPECT_EQ(Count(30, 150, 38, 158, 12), 0);
+  EXPECT_GT(CountPixels(30, 150, 38, 158, 1), 0);
+  EXPECT_EQ(CountPixels(30, 150, 38, 158, 12), 0);
   EXPECT_EQ(PagePixel(0, 5, 100), 0) << "redrawn from the model";
   EXPECT_TRUE(MousePointerVisible());
 }
@@ -203,8 +197,8 @@ TEST_F(Dialogs, AnEmptySymbolDrawsNoStones) {
   const std::string script = ClickAt(115, 110) + "key ENTER\nclick 160 150\nwait 1\n";
   EXPECT_EQ(RunWithScript(script, PlayerModeDialog), 0);
   EXPECT_EQ(Player1Symbol, "");
-  EXPECT_EQ(Count(30, 150, 38, 158, 0), 81);
-  EXPECT_GT(Count(40, 150, 48, 158, 9), 0);
+  EXPECT_EQ(CountPixels(30, 150, 38, 158, 0), 81);
+  EXPECT_GT(CountPixels(40, 150, 48, 158, 9), 0);
 }
 
 TEST_F(Dialogs, Screenshots) {

@@ -24,6 +24,10 @@ std::string PrepareGameDirectory() {
   return dir;
 }
 
+bool CellShows(int c, int r, int colour) {
+  return CountPixels(10 * c, 10 * r, 10 * c + 8, 10 * r + 8, colour) > 0;
+}
+
 void PrepareGameScreen() {
   PrepareGameDirectory();
   PrepareMouse();

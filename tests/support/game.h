@@ -8,3 +8,5 @@ std::string PrepareGameDirectory();
 // The game screen as the start-up leaves it: mouse set up, font and menus loaded, graphics
 // mode 7 with the empty board drawn, the working settings at their defaults.
 void PrepareGameScreen();
+// Whether any pixel of the cell's interior on the visible page shows the colour (its symbol).
+bool CellShows(int c, int r, int colour);

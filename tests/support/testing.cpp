@@ -38,6 +38,20 @@ void PrepareMouse() {
   SetMouseRangeY(0, 200);
 }
 
+std::vector<int> PagePixels(int page) {
+  std::vector<int> pixels;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) pixels.push_back(PagePixel(page, x, y));
+  return pixels;
+}
+
+int CountPixels(int x1, int y1, int x2, int y2, int colour) {
+  int n = 0;
+  for (int x = x1; x <= x2; ++x)
+    for (int y = y1; y <= y2; ++y) n += PagePixel(0, x, y) == colour;
+  return n;
+}
+
 void FillScreen(int colour) {
   FilledBox(0, 0, ScreenWidth() - 1, ScreenHeight() - 1, colour);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Loads the script (failing the test on a script error) and runs the body against it;
 // returns the exit status as the headless runner would.
@@ -13,5 +14,9 @@ std::string TemporaryDirectory();
 // The mouse as the start-up leaves it: the driver loaded and reset, the pointer's range the
 // whole screen.
 void PrepareMouse();
+// Every pixel of the page, row by row.
+std::vector<int> PagePixels(int page);
+// The pixels of the colour in a rectangle of the visible page (end points inclusive).
+int CountPixels(int x1, int y1, int x2, int y2, int colour);
 // Fills page 0 with the colour (a known background for pixel tests).
 void FillScreen(int colour);
