@@ -8,7 +8,6 @@
 #include "ai/advice.h"
 #include "ai/settings_dialog.h"
 #include "core/board.h"
-#include "core/working_dir.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/mouse.h"
@@ -18,7 +17,6 @@
 #include "support/testing.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -34,11 +32,7 @@ class AiScreens : public ::testing::Test {
     SetScreenMode(7);
     LoadMouseCaller();
     InitMouse();
-    if (HaveFont()) {
-      WorkingDir = GameFile("");
-      LoadFont();
-      WorkingDir.clear();
-    }
+    if (HaveFont()) LoadGameFont();
     FillScreen(Backdrop);
     SaveBackdrop();
     FillScreen(0);  // whatever a menu left on the screen: the backdrop replaces it

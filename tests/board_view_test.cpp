@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/board.h"
-#include "core/working_dir.h"
 #include "platform/video.h"
 #include "settings/options.h"
 #include "support/testing.h"
@@ -18,9 +17,7 @@ class BoardView : public ::testing::Test {
  protected:
   void SetUp() override {
     SetScreenMode(7);
-    WorkingDir = std::string(QUINTRIX_GAME_DIR);
-    LoadFont();
-    WorkingDir.clear();
+    LoadGameFont();
     Player1Colour = 12;
     Player1Symbol = "X";
     Player2Colour = 9;

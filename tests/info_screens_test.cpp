@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/working_dir.h"
 #include "platform/headless.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
@@ -21,9 +20,7 @@ class InfoScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     SetScreenMode(7);
-    WorkingDir = std::string(QUINTRIX_GAME_DIR);
-    LoadFont();
-    WorkingDir.clear();
+    LoadGameFont();
     PrepareMouse();
   }
 };

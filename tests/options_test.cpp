@@ -14,7 +14,6 @@
 #include "support/testing.h"
 #include "ui/board_view.h"
 #include "ui/mouse.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -198,10 +197,7 @@ TEST_F(Options, AResetInMidGameKeepsTheGameAndTheSong) {
   SetScreenMode(7);
   LoadMouseCaller();
   InitMouse();
-  const std::string data = WorkingDir;
-  WorkingDir = GameFile("");
-  LoadFont();
-  WorkingDir = data;
+  LoadGameFont();
   LoadOptions();
   ScrambleSettings();
   SaveOptions();

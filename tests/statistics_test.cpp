@@ -147,10 +147,7 @@ class StatisticsScreenTest : public StatisticsTest {
  protected:
   void SetUp() override {
     StatisticsTest::SetUp();
-    const std::string dir = WorkingDir;
-    WorkingDir = GameFile("");
-    LoadFont();
-    WorkingDir = dir;
+    LoadGameFont();
     SetScreenMode(7);
     LoadMouseCaller();
     InitMouse();

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "core/working_dir.h"
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "ui/mouse.h"
+#include "ui/text.h"
 
 int RunWithScript(const std::string& script, void (*body)()) {
   std::string error;
@@ -29,6 +31,13 @@ std::string TemporaryDirectory() {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string() + "/";
+}
+
+void LoadGameFont() {
+  const std::string dir = WorkingDir;
+  WorkingDir = GameFile("");
+  LoadFont();
+  WorkingDir = dir;
 }
 
 void PrepareMouse() {

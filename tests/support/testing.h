@@ -11,6 +11,8 @@ int RunWithScript(const std::string& script, void (*body)());
 std::string GameFile(const std::string& name);
 // A fresh, empty directory for one test's files, ending in "/".
 std::string TemporaryDirectory();
+// Loads the font the build made; WorkingDir is left as it was.
+void LoadGameFont();
 // The mouse as the start-up leaves it: the driver loaded and reset, the pointer's range the
 // whole screen.
 void PrepareMouse();
