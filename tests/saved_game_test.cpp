@@ -35,27 +35,6 @@ int16_t OptionsField(size_t offset) {
 }
 constexpr size_t PlayerModeAt = 20, CurrentPlayerAt = 30, MoveCountAt = 32;
 
-void ClearGame() {
-  ClearBoard();
-  for (int n = 1; n <= MaxMoves; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
-  MoveCount = 0;
-  CurrentPlayer = 1;
-}
-
-// The moves as the main loop leaves them: on the board, in the list, the next player to move.
-void Play(int moves) {
-  for (int n = 1; n <= moves; ++n) {
-    const int c = Moves[n - 1][0], r = Moves[n - 1][1];
-    MoveList(n, 1) = static_cast<int16_t>(c);
-    MoveList(n, 2) = static_cast<int16_t>(r);
-    Board(c, r) = static_cast<int16_t>(n % 2 == 1 ? 1 : 2);
-    ActivateNeighbourhood(c, r, 1);
-  }
-  MoveCount = static_cast<int16_t>(moves);
-  CurrentPlayer = static_cast<int16_t>(moves % 2 == 0 ? 1 : 2);
-  RedrawGameScreen();
-}
-
 // The start-up's part in a saved game: files loaded, empty board drawn, the game restored.
 void NextStart() {
   ClearGame();
@@ -126,7 +105,7 @@ TEST_F(SavedGameTest, YesKeepsTheGameForTheNextStart) {
     ClearGame();
     LetGo();
     PlayerMode = mode;
-    Play(3);
+    PlayMoves(Moves, 3);
     EXPECT_EQ(RunWithScript(AnswerYes, Exit), 0);
     EXPECT_EQ(ScreenMode(), 13);  // the farewell picture
 
@@ -160,7 +139,7 @@ TEST_F(SavedGameTest, YesKeepsTheGameForTheNextStart) {
 }
 
 TEST_F(SavedGameTest, YesIsTakenAtThePressAndShownPressed) {
-  Play(3);
+  PlayMoves(Moves, 3);
   const int unfinished = Statistics.UnfinishedGames;
   // A right click on YES and a left click beside the buttons are no answer.
   EXPECT_EQ(
@@ -178,7 +157,7 @@ TEST_F(SavedGameTest, YesIsTakenAtThePressAndShownPressed) {
 
 TEST_F(SavedGameTest, NoCountsTheGameAndKeepsNothing) {
   PlayerMode = 0;
-  Play(3);
+  PlayMoves(Moves, 3);
   const int unfinished = Statistics.UnfinishedGames;
   EXPECT_EQ(RunWithScript(AnswerNo, Exit), 0);
   EXPECT_FALSE(FileExists(SavedGame()));
@@ -195,7 +174,7 @@ TEST_F(SavedGameTest, NoCountsTheGameAndKeepsNothing) {
 
 TEST_F(SavedGameTest, WithoutAGameTheFarewellComesAtOnce) {
   // A finished game has MoveCount 0 already; no question, and a key ends it, mouse untouched.
-  Play(3);
+  PlayMoves(Moves, 3);
   MoveCount = 0;
   EXPECT_EQ(RunWithScript("wait 0.2\nkey SPACE\nwait 0.2\n", Exit), 0);
   EXPECT_EQ(ScreenMode(), 13);
@@ -277,7 +256,7 @@ TEST_F(SavedGameTest, ShortLongAndMissingFiles) {
 }
 
 void PlayOn() {
-  Play(3);
+  PlayMoves(Moves, 3);
   for (;;) WaitMouseEvent();
 }
 
@@ -286,7 +265,7 @@ TEST_F(SavedGameTest, ForcedEndKeepsTheGameOptionsAndStatistics) {
   Statistics.Wins = 4;
   // In the middle of the game, and in the middle of the exit's own question.
   for (void (*during)() : {PlayOn, +[] {
-                             Play(3);
+                             PlayMoves(Moves, 3);
                              ExitProgram();
                            }}) {
     ClearGame();
@@ -314,7 +293,7 @@ TEST_F(SavedGameTest, ForcedEndAfterAFinishedGameSavesNoGame) {
   EXPECT_EQ(RunWithScript(
                 "wait 0.3\nclose\n",
                 +[] {
-                  Play(3);
+                  PlayMoves(Moves, 3);
                   MoveCount = 0;
                   for (;;) WaitMouseEvent();
                 }),

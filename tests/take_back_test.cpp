@@ -8,6 +8,7 @@
 #include "platform/mouse.h"
 #include "platform/video.h"
 #include "settings/options.h"
+#include "support/game.h"
 #include "support/testing.h"
 #include "ui/board_view.h"
 #include "ui/frames.h"
@@ -28,22 +29,10 @@ class TakeBackTest : public ::testing::Test {
     WorkingDir = GameFile("");
     LoadFont();
     GridStyle = 1;
-    ClearBoard();
-    for (int n = 1; n <= MaxMoves; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
-    MoveCount = 0;
-    CurrentPlayer = 1;
+    ClearGame();
   }
   void Play(int moves) {
-    for (int n = 1; n <= moves; ++n) {
-      const int c = Cells[n - 1][0], r = Cells[n - 1][1];
-      MoveList(n, 1) = static_cast<int16_t>(c);
-      MoveList(n, 2) = static_cast<int16_t>(r);
-      Board(c, r) = static_cast<int16_t>(n % 2 == 1 ? 1 : 2);
-      ActivateNeighbourhood(c, r, 1);
-    }
-    MoveCount = static_cast<int16_t>(moves);
-    CurrentPlayer = static_cast<int16_t>(moves % 2 == 0 ? 1 : 2);
-    RedrawGameScreen();
+    PlayMoves(Cells, moves);
     // The menu bar is open over the game when the command runs.
     DrawRaisedFrame(0, 0, 319, 16, 0);
     ShowMouse(1);

@@ -24,6 +24,26 @@ std::string PrepareGameDirectory() {
   return dir;
 }
 
+void ClearGame() {
+  ClearBoard();
+  for (int n = 1; n <= MaxMoves; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
+  MoveCount = 0;
+  CurrentPlayer = 1;
+}
+
+void PlayMoves(const int (*cells)[2], int moves) {
+  for (int n = 1; n <= moves; ++n) {
+    const int c = cells[n - 1][0], r = cells[n - 1][1];
+    MoveList(n, 1) = static_cast<int16_t>(c);
+    MoveList(n, 2) = static_cast<int16_t>(r);
+    Board(c, r) = static_cast<int16_t>(n % 2 == 1 ? 1 : 2);
+    ActivateNeighbourhood(c, r, 1);
+  }
+  MoveCount = static_cast<int16_t>(moves);
+  CurrentPlayer = static_cast<int16_t>(moves % 2 == 0 ? 1 : 2);
+  RedrawGameScreen();
+}
+
 bool CellShows(int c, int r, int colour) {
   return CountPixels(10 * c, 10 * r, 10 * c + 8, 10 * r + 8, colour) > 0;
 }

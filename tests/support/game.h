@@ -8,5 +8,10 @@ std::string PrepareGameDirectory();
 // The game screen as the start-up leaves it: mouse set up, font and menus loaded, graphics
 // mode 7 with the empty board drawn, the working settings at their defaults.
 void PrepareGameScreen();
+// An empty board and move list, player 1 to move.
+void ClearGame();
+// The first moves of the cells (column, row), player 1 first, as the main loop leaves them: on
+// the board, in the move list, the next player to move; the game screen drawn again.
+void PlayMoves(const int (*cells)[2], int moves);
 // Whether any pixel of the cell's interior on the visible page shows the colour (its symbol).
 bool CellShows(int c, int r, int colour);
