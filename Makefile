@@ -2,7 +2,8 @@
 # Both first install what a fresh Debian machine is missing.
 
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi
+            zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi \
+            xvfb xauth
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

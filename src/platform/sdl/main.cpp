@@ -25,6 +25,8 @@ int main() {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
+  // The game ends by itself with status 0; anything else was a fatal message worth reading.
+  if (status != 0) HoldFatalMessage();
   CloseWindow();
   SDL_Quit();
   return status;

@@ -402,6 +402,16 @@ int64_t SteadyMicroseconds() {
 uint64_t PresentedGeneration() {
   return LastPresentedGeneration;
 }
+void HoldFatalMessage() {
+  if (!Window) return;
+  Present(SteadyMicroseconds());
+  SDL_Event e;
+  while (SDL_WaitEvent(&e)) {
+    if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN) return;
+    if (e.type == SDL_WINDOWEVENT) Present(SteadyMicroseconds());
+  }
+}
+
 int64_t PresentedAt() {
   return LastPresentedAt;
 }

@@ -9,6 +9,8 @@ struct SDL_Window;
 // Opens the window (SDL's video must be initialised); false with a line on standard error.
 bool OpenWindow();
 void CloseWindow();  // and the audio device with it
+// Keeps a fatal message on the screen until the player presses a key or closes the window.
+void HoldFatalMessage();
 SDL_Window* GameWindow();
 
 // Microseconds on the steady clock that presents are timed with.
