@@ -92,6 +92,22 @@ TEST_F(Mouse, WaitMouseReleaseWaitsForEveryButton) {
   EXPECT_GE(VirtualMilliseconds(), 260);
 }
 
+ClickPosition Clicked;
+
+TEST_F(Mouse, WaitLeftClickAnswersTheLeftButtonAloneWhereItWentDown) {
+  // A right click passes; the left press at (100, 60) counts though the pointer moves away
+  // before the release at 0.42 s.
+  const char* script =
+      "move 40 40\ndown right\nwait 0.1\nup right\nmove 100 60\ndown\nwait 0.1\n"
+      "move 200 150\nwait 0.1\nup\nwait 0.2\n";
+  EXPECT_EQ(RunWithScript(script, [] { Clicked = WaitLeftClick(); }), 0);
+  EXPECT_EQ(Clicked.X, 100);
+  EXPECT_EQ(Clicked.Y, 60);
+  EXPECT_EQ(MouseState.Buttons, 0);
+  EXPECT_GE(VirtualMilliseconds(), 420);
+  EXPECT_LT(VirtualMilliseconds(), 500);
+}
+
 TEST(MouseBeforeSetUp, EndsTheProgramWithItsMessage) {
   SetScreenMode(0);
   uint16_t ax = 3, bx = 0, cx = 0, dx = 0;

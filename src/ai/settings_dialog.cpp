@@ -49,11 +49,7 @@ void ComputerPlayerDialog() {
   DrawDialog();
   ShowMouse(1);
   for (;;) {
-    do {
-      WaitMouseEvent();
-    } while (MouseState.Buttons != 1);
-    const float x = MousePixelX(), y = MousePixelY();
-    WaitMouseRelease();
+    const auto [x, y] = WaitLeftClick();
     ShowMouse(0);
     if (x > 170 && x < 182 && y > 55 && y < 67) {
       ComputerIQ = static_cast<int16_t>(ComputerIQ - 10);

@@ -36,10 +36,7 @@ void EndGame(int winner) {
   MoveCount = 0;
   ShowMouse(1);
   for (;;) {
-    WaitMouseEvent();
-    const float x = MousePixelX(), y = MousePixelY();
-    if (MouseState.Buttons != 1) continue;
-    WaitMouseRelease();
+    const auto [x, y] = WaitLeftClick();
     if (x > 110 && x < 155 && y > 100 && y < 120) {
       ShowMouse(0);
       PressButton(109, 100, 155, 120, 122, 107, "YES", 0.5f);

@@ -22,3 +22,12 @@ void WaitMouseRelease() {
     ReadMouse();
   } while (MouseState.Buttons != 0);
 }
+
+ClickPosition WaitLeftClick() {
+  do {
+    WaitMouseEvent();
+  } while (MouseState.Buttons != 1);
+  const ClickPosition at{MousePixelX(), MousePixelY()};
+  WaitMouseRelease();
+  return at;
+}

@@ -129,10 +129,7 @@ void ShowStatistics() {
   DrawText(153, 149, 0, "OK");
   ShowMouse(1);
   for (;;) {
-    WaitMouseEvent();
-    if (MouseState.Buttons != 1) continue;
-    const float x = MousePixelX(), y = MousePixelY();
-    WaitMouseRelease();
+    const auto [x, y] = WaitLeftClick();
     ShowMouse(0);
     if (x > 140 && x < 180 && y > 142 && y < 162) break;
     ShowMouse(1);

@@ -40,10 +40,7 @@ void GridStyleDialog() {
   ShowMouse(1);
 
   for (;;) {
-    WaitMouseEvent();
-    const float x = MousePixelX(), y = MousePixelY();
-    if (MouseState.Buttons != 1) continue;
-    WaitMouseRelease();
+    const auto [x, y] = WaitLeftClick();
     ShowMouse(0);
     if (110 < x && x < 121) {
       // The whole column band redraws the marks, also between the boxes.

@@ -100,10 +100,7 @@ void PlayerModeDialog() {
   ShowMouse(1);
 
   for (;;) {
-    WaitMouseEvent();
-    const float x = MousePixelX(), y = MousePixelY();
-    if (MouseState.Buttons != 1) continue;
-    WaitMouseRelease();
+    const auto [x, y] = WaitLeftClick();
     ShowMouse(0);
     if (50 < x && x < 61) {
       // The whole column band redraws the marks, also when the mode stays.
