@@ -78,6 +78,25 @@ TEST_F(MusicDialogs, EachSongOwnsABandOfFifteenRowsBesideItsBox) {
   }
 }
 
+TEST_F(MusicDialogs, AClickCountsWhereTheButtonWentDown) {
+  struct Case {
+    const char* press;
+    const char* release;
+    const char* on;
+  };
+  const Case cases[] = {
+      {"105 48", "200 100", "011111"},  // dragged off song 1's box: still song 1
+      {"200 100", "105 48", "111111"},  // let go over the box: nothing
+  };
+  for (const Case& c : cases) {
+    std::fill(SongOn + 1, SongOn + 7, 1);
+    const std::string script = std::string("move ") + c.press + "\ndown\nwait 0.05\nmove " +
+                               c.release + "\nwait 0.05\nup\nwait 0.05\n" + ClickOk;
+    EXPECT_EQ(RunWithScript(script, Dialog), 0) << c.press << " to " << c.release;
+    EXPECT_EQ(On(), c.on) << c.press << " to " << c.release;
+  }
+}
+
 TEST_F(MusicDialogs, OnlyAFlagOfOneShowsAMarkAndAClickMakesAnyOtherValueOne) {
   const int16_t flags[7] = {0, 1, 0, 5, 1, -1, 1};
   std::copy(flags, flags + 7, SongOn);

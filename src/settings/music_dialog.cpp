@@ -30,12 +30,8 @@ void MusicDialog() {
   ShowMouse(1);
 
   while (true) {
-    WaitMouseEvent();
-    if (MouseState.Buttons != 1) continue;
-    WaitMouseRelease();
+    const auto [x, y] = WaitLeftClick();
     ShowMouse(0);
-    const float x = MousePixelX();
-    const float y = MousePixelY();
     if (x > 100 && x < 111) {
       const int m = static_cast<int>(std::floor((y - 41) / 15 + 1));
       if (m >= 1 && m <= SongCount) {
