@@ -114,7 +114,9 @@ TEST_F(MusicDialogs, OnlyAFlagOfOneShowsAMarkAndAClickMakesAnyOtherValueOne) {
 TEST_F(MusicDialogs, OkHoldsItsPressedButtonForHalfASecond) {
   const int64_t start = VirtualMilliseconds();
   EXPECT_EQ(RunWithScript(ClickOk, Dialog), 0);
-  EXPECT_GE(VirtualMilliseconds() - start, 500 + 50);
+  // The release comes 50 ms after the press; Delay counts whole timer ticks from the tick it
+  // starts in, so it may end up to one tick (55 ms) short of half a second.
+  EXPECT_GE(VirtualMilliseconds() - start, 50 + 500 - 55);
 }
 
 TEST_F(MusicDialogs, SwitchingOffThePlayingSongMovesTheMusicOnWhenTheDialogCloses) {
