@@ -72,7 +72,7 @@ TEST_F(Mouse, WaitMouseEventEndsOnAnyChangeAndRestsOnWholePositions) {
   const char* script = "driver 8 8\nwait 0.5\ndown\nwait 0.1\n";
   EXPECT_EQ(RunWithScript(script, WaitMouseEvent), 0);
   EXPECT_EQ(MouseState.Buttons, 1);
-  EXPECT_GE(VirtualMilliseconds(), 500);
+  EXPECT_GE(VirtualMilliseconds(), 500);  // a fresh process: the clock started at 0
   // Between two whole positions every reading differs from the rounded first one: no wait.
   MouseHostMove(9, 9);
   MouseHostButtons(0);
@@ -100,12 +100,13 @@ TEST_F(Mouse, WaitLeftClickAnswersTheLeftButtonAloneWhereItWentDown) {
   const char* script =
       "move 40 40\ndown right\nwait 0.1\nup right\nmove 100 60\ndown\nwait 0.1\n"
       "move 200 150\nwait 0.1\nup\nwait 0.2\n";
+  const int64_t start = VirtualMilliseconds();
   EXPECT_EQ(RunWithScript(script, [] { Clicked = WaitLeftClick(); }), 0);
   EXPECT_EQ(Clicked.X, 100);
   EXPECT_EQ(Clicked.Y, 60);
   EXPECT_EQ(MouseState.Buttons, 0);
-  EXPECT_GE(VirtualMilliseconds(), 420);
-  EXPECT_LT(VirtualMilliseconds(), 500);
+  EXPECT_GE(VirtualMilliseconds() - start, 420);
+  EXPECT_LT(VirtualMilliseconds() - start, 500);
 }
 
 TEST(MouseBeforeSetUp, EndsTheProgramWithItsMessage) {

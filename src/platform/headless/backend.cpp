@@ -286,6 +286,10 @@ int RunHeadless(void (*program)()) {
   RenderAudio();
   FlushRecording();
   Recording = false;
+  // The run is over: what is left of its script must not reach whatever runs next.
+  Script.clear();
+  Next = 0;
+  ScriptLoaded = false;
   return status;
 }
 
