@@ -109,6 +109,7 @@ TEST_F(Mouse, WaitLeftClickAnswersTheLeftButtonAloneWhereItWentDown) {
   EXPECT_LT(VirtualMilliseconds() - start, 500);
 }
 
+// Needs a process whose mouse layer was never set up: ctest runs every test on its own.
 TEST(MouseBeforeSetUp, EndsTheProgramWithItsMessage) {
   SetScreenMode(0);
   uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
