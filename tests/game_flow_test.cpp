@@ -18,6 +18,7 @@
 #include "settings/options.h"
 #include "support/game.h"
 #include "support/testing.h"
+#include "ui/board_view.h"
 
 namespace {
 
@@ -147,6 +148,30 @@ TEST_F(Game, HumansAlternateSymbolsAndColours) {
   EXPECT_FALSE(CellShows(7, 5, 12));
   EXPECT_EQ(CurrentPlayer, 2);
   EXPECT_EQ(MoveCount, 3);
+}
+
+TEST_F(Game, SwitchingToTheComputerInPlayerTwosTurnLetsTheComputerMove) {
+  PlayerMode = 2;
+  const char* script =
+      "click 55 55\n"  // X in a human-against-human game
+      "move 100 2\nwait 0.2\nmove 100 70\nwait 0.2\nclick 100 70\nwait 0.5\n"  // Players
+      "click 55 57\nwait 0.3\nclick 160 150\nwait 1.5\n";  // human - computer, OK
+  EXPECT_EQ(RunWithScript(script, RunMainLoop), 3);
+  EXPECT_EQ(PlayerMode, 0);
+  EXPECT_EQ(Stones(1), 1);
+  EXPECT_EQ(Stones(2), 1);
+  EXPECT_EQ(MoveCount, 2);
+  EXPECT_EQ(CurrentPlayer, 1);
+}
+
+TEST_F(Game, AGameTheComputerOpenedKeepsItsSymbolsWhenRedrawn) {
+  CurrentPlayer = 2;
+  EXPECT_EQ(RunWithScript("wait 0.2\n", RunMainLoop), 3);
+  ASSERT_EQ(MoveCount, 1);
+  const int c = MoveList(1, 1), r = MoveList(1, 2);
+  RedrawGameScreen();
+  EXPECT_TRUE(CellShows(c, r, 9));  // player 2's colour, though it is move 1
+  EXPECT_FALSE(CellShows(c, r, 12));
 }
 
 TEST_F(Game, ComputerAgainstComputerEndsAtOnceOnPlayerOnesFive) {

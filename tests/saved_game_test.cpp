@@ -138,6 +138,23 @@ TEST_F(SavedGameTest, YesKeepsTheGameForTheNextStart) {
   }
 }
 
+TEST_F(SavedGameTest, AGameTheComputerOpenedComesBackWithItsOwners) {
+  // The computer opened: moves 1 and 3 are player 2's, and the human is to move.
+  PlayerMode = 0;
+  PlayMoves(Moves, 3);
+  for (int n = 1; n <= 3; ++n) Board(Moves[n - 1][0], Moves[n - 1][1]) = n % 2 == 1 ? 2 : 1;
+  CurrentPlayer = 1;
+  EXPECT_EQ(RunWithScript(AnswerYes, Exit), 0);
+  NextStart();
+  EXPECT_EQ(MoveCount, 3);
+  EXPECT_EQ(CurrentPlayer, 1);
+  EXPECT_EQ(Board(5, 5), 2);
+  EXPECT_EQ(Board(6, 5), 1);
+  EXPECT_EQ(Board(5, 6), 2);
+  EXPECT_TRUE(CellShows(5, 5, static_cast<int>(Player2Colour)));
+  EXPECT_TRUE(CellShows(6, 5, static_cast<int>(Player1Colour)));
+}
+
 TEST_F(SavedGameTest, YesIsTakenAtThePressAndShownPressed) {
   PlayMoves(Moves, 3);
   const int unfinished = Statistics.UnfinishedGames;

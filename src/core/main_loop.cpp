@@ -106,6 +106,12 @@ void MainLoop() {
       if (PlayerMode == 0) HumanAgainstComputer();
       if (PlayerMode == 2) HumanAgainstHuman();
     }
+    // Switched to human against computer in player 2's turn: the computer moves before the
+    // human, as it does when a game starts that way, so nobody moves out of turn.
+    if (PlayerMode == 0 && CurrentPlayer == 2) {
+      ShowMouse(0);
+      ComputerAnswers();
+    }
     if (PlayerMode == 1) ComputerAgainstComputer();
   }
 }

@@ -61,6 +61,11 @@ void StopMusic() {
 void RestoreSavedGame() {
   const std::string file = SavedGameFile();
   int restored = 0;
+  // Moves alternate, but the game need not have begun with player 1: when the computer opened
+  // it, the odd moves are player 2's. The player to move and the move count tell who began.
+  int opener = 1;
+  if (MoveCount > 0 && (CurrentPlayer == 1 || CurrentPlayer == 2))
+    opener = MoveCount % 2 == 0 ? CurrentPlayer : 3 - CurrentPlayer;
   if (FileLength(file) != 0) {
     const Bytes bytes = ReadFileBytes(file, SavedGameBytes).value_or(Bytes{});
     // The moves end at the first entry that is not a move onto a free cell of the field: the
@@ -77,7 +82,7 @@ void RestoreSavedGame() {
       }
       MoveList(n, 1) = column;
       MoveList(n, 2) = row;
-      const int player = n % 2 == 1 ? 1 : 2;
+      const int player = n % 2 == 1 ? opener : 3 - opener;
       Board(column, row) = static_cast<int16_t>(player);
       ActivateNeighbourhood(column, row, 1);
       DrawCellSymbol(column, row, player);
@@ -88,7 +93,7 @@ void RestoreSavedGame() {
   // The options announce the game; when the board holds another one, the board wins.
   if (MoveCount != restored) {
     MoveCount = static_cast<int16_t>(restored);
-    CurrentPlayer = static_cast<int16_t>(restored % 2 == 0 ? 1 : 2);
+    CurrentPlayer = static_cast<int16_t>(restored % 2 == 0 ? opener : 3 - opener);
   }
 }
 

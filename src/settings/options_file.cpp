@@ -99,7 +99,7 @@ void LoadOptions() {
   PlayerMode = Checked(record, PlayerModeAt, 0, 2);
   Strategy = Checked(record, StrategyAt, 0, 2);
   ComputerIQ = Checked(record, ComputerIQAt, 0, 100, 10);
-  SpecialDensity = GetInt16(record, SpecialDensityAt);
+  SpecialDensity = Checked(record, SpecialDensityAt, 0, 1);
   GridStyle = Checked(record, GridStyleAt, 0, 3);
   CurrentPlayer = Checked(record, CurrentPlayerAt, 1, 2);
   MoveCount = Checked(record, MoveCountAt, 0, MaxMoves);

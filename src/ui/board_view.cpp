@@ -59,7 +59,11 @@ void RedrawGameScreen() {
   DrawBoard();
   for (int n = 1; n <= MaxMoves; ++n) {
     if (MoveList(n, 1) == 0) break;
-    DrawCellSymbol(MoveList(n, 1), MoveList(n, 2), n % 2 == 1 ? 1 : 2);
+    // The stone's owner is on the board: a game the computer opened has player 2's stones on
+    // the odd moves.
+    const int column = MoveList(n, 1), row = MoveList(n, 2);
+    const int owner = Board(column, row);
+    DrawCellSymbol(column, row, owner == 1 || owner == 2 ? owner : (n % 2 == 1 ? 1 : 2));
   }
   SaveBackdrop();
 }
