@@ -179,6 +179,18 @@ void CheckButtons() {
   Settle(20);
   for (int i = 0; i < 5; ++i) ReadMouse();
   Expect(MouseDriverButtons() == 0, "all buttons released");
+  // The game's wait compares with its first reading, so a tap stays down for two readings:
+  // seen only in the first, it would never count as a click.
+  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
+  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
+  for (const int64_t end = SteadyMicroseconds() + 20000;
+       SteadyMicroseconds() < end && MouseState.Buttons == 0;)
+    ReadMouse();
+  ReadMouse();
+  Expect(MouseState.Buttons == 1, "a tap is still down at the reading after the first");
+  Settle(20);
+  for (int i = 0; i < 5; ++i) ReadMouse();
+  Expect(MouseDriverButtons() == 0, "the tap is released");
   // A click while the game does not look at the mouse (here: it reads the keyboard) is gone
   // when it looks again, as on the PC.
   PushButton(true, SDL_BUTTON_LEFT, 400, 400);

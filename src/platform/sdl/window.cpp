@@ -53,15 +53,16 @@ bool ShownPointer = false;
 uint64_t LastPresentedGeneration = 0;
 int64_t LastPresentedAt = -1;
 
-// A game that keeps polling reads every change of the buttons at least once, even a press and
-// release that arrive together (a touchpad tap): later changes wait here until a mouse poll has
-// passed. What happened while the game was busy elsewhere for longer than HoldLimit is history,
-// as it was for the PC's driver: the latest state wins.
+// A game that keeps polling reads every change of the buttons at least twice, even a press and
+// release that arrive together (a touchpad tap): the game's wait takes its first reading as the
+// state to compare with, so a press seen only there would be lost. Later changes wait here until
+// two mouse polls have passed. What happened while the game was busy elsewhere for longer than
+// HoldLimit is history, as it was for the PC's driver: the latest state wins.
 std::deque<int> PendingButtons;
 constexpr size_t MaxPendingButtons = 32;
 constexpr int64_t HoldLimit = 50000;  // microseconds
 int HostButtons = 0;
-bool ButtonsRead = true;
+int ReadsOfButtons = 2;  // mouse polls since the buttons last changed for the game
 int64_t ButtonsAppliedAt = 0;
 int64_t LastPollEnd = 0;
 bool GameWasAway = false;  // the time since the last poll exceeds HoldLimit
@@ -252,20 +253,20 @@ void MovePointer(int windowX, int windowY) {
 
 void ApplyButtons(int buttons) {
   MouseHostButtons(buttons);
-  ButtonsRead = false;
+  ReadsOfButtons = 0;
   ButtonsAppliedAt = SteadyMicroseconds();
 }
 
 void CatchUpButtons() {
   PendingButtons.clear();
   MouseHostButtons(HostButtons);
-  ButtonsRead = true;
+  ReadsOfButtons = 2;
 }
 
 void ChangeButtons(int buttons) {
   if (GameWasAway) {
     CatchUpButtons();
-  } else if (ButtonsRead && PendingButtons.empty()) {
+  } else if (ReadsOfButtons >= 2 && PendingButtons.empty()) {
     ApplyButtons(buttons);
   } else if (PendingButtons.size() < MaxPendingButtons) {
     PendingButtons.push_back(buttons);
@@ -474,8 +475,8 @@ void BackendPoll(PollKind kind) {
   if (!Window) return;
   const int64_t now = SteadyMicroseconds();
   GameWasAway = now - LastPollEnd > HoldLimit;
-  if (!ButtonsRead && now - ButtonsAppliedAt > HoldLimit) CatchUpButtons();
-  if (ButtonsRead && !PendingButtons.empty()) {
+  if (ReadsOfButtons < 2 && now - ButtonsAppliedAt > HoldLimit) CatchUpButtons();
+  if (ReadsOfButtons >= 2 && !PendingButtons.empty()) {
     ApplyButtons(PendingButtons.front());
     PendingButtons.pop_front();
   }
@@ -503,6 +504,6 @@ void BackendPoll(PollKind kind) {
       got = SDL_PollEvent(&e);
     }
   }
-  if (kind == PollKind::Mouse) ButtonsRead = true;
+  if (kind == PollKind::Mouse && ReadsOfButtons < 2) ++ReadsOfButtons;
   LastPollEnd = SteadyMicroseconds();
 }
