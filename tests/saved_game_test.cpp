@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -275,6 +276,24 @@ TEST_F(SavedGameTest, ShortLongAndMissingFiles) {
 void PlayOn() {
   PlayMoves(Moves, 3);
   for (;;) WaitMouseEvent();
+}
+
+TEST_F(SavedGameTest, TerminationSignalEndsTheGameAsTheCloseButtonDoes) {
+  PlayerMode = 2;
+  InstallTerminationHandlers();
+  EXPECT_EQ(RunWithScript("wait 5\n",
+                          [] {
+                            PlayMoves(Moves, 3);
+                            std::raise(SIGTERM);  // noticed at the next poll
+                            for (;;) WaitMouseEvent();
+                          }),
+            0);
+  EXPECT_EQ(ReadFileBytes(SavedGame()).value_or(Bytes{}).size(), 2160u);
+  EXPECT_EQ(OptionsField(MoveCountAt), 3);
+  NextStart();
+  EXPECT_EQ(MoveCount, 3);
+  EXPECT_EQ(CellsHolding(1), 2);
+  EXPECT_EQ(CellsHolding(2), 1);
 }
 
 TEST_F(SavedGameTest, ForcedEndKeepsTheGameOptionsAndStatistics) {
