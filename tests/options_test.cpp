@@ -171,11 +171,12 @@ TEST_F(Options, ValuesOutsideTheirRangeFallBackToTheDefault) {
       {22, -1, &Strategy, 2},      {24, 55, &ComputerIQ, 100},
       {24, 110, &ComputerIQ, 100}, {24, -10, &ComputerIQ, 100},
       {24, 0, &ComputerIQ, 0},     {24, 90, &ComputerIQ, 90},
-      {26, 5, &SpecialDensity, 1}, {26, 0, &SpecialDensity, 0}, {28, 4, &GridStyle, 1},
-      {28, -1, &GridStyle, 1},     {28, 3, &GridStyle, 3},
-      {30, 0, &CurrentPlayer, 1},  {30, 3, &CurrentPlayer, 1},
-      {30, 2, &CurrentPlayer, 2},  {32, 541, &MoveCount, 0},
-      {32, -1, &MoveCount, 0},     {32, 540, &MoveCount, 540},
+      {26, 5, &SpecialDensity, 1}, {26, 0, &SpecialDensity, 0},
+      {28, 4, &GridStyle, 1},      {28, -1, &GridStyle, 1},
+      {28, 3, &GridStyle, 3},      {30, 0, &CurrentPlayer, 1},
+      {30, 3, &CurrentPlayer, 1},  {30, 2, &CurrentPlayer, 2},
+      {32, 541, &MoveCount, 0},    {32, -1, &MoveCount, 0},
+      {32, 540, &MoveCount, 540},
   };
   for (const auto& c : cases) {
     Bytes bytes = DefaultBytes;

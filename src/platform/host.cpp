@@ -13,10 +13,14 @@ std::string Screenshots;
 volatile std::sig_atomic_t TerminationSignal = 0;
 bool Terminating = false;
 
-void NoteTermination(int signal) { TerminationSignal = signal; }
+void NoteTermination(int signal) {
+  TerminationSignal = signal;
+}
 }  // namespace
 
-void EndProgram(int status) { throw ProgramEnd{status}; }
+void EndProgram(int status) {
+  throw ProgramEnd{status};
+}
 
 void InstallTerminationHandlers() {
   struct sigaction action {};
@@ -49,5 +53,9 @@ std::string ProgramDirectory() {
   return dir;
 }
 
-void SetScreenshotDirectory(const std::string& directory) { Screenshots = directory; }
-const std::string& ScreenshotDirectory() { return Screenshots; }
+void SetScreenshotDirectory(const std::string& directory) {
+  Screenshots = directory;
+}
+const std::string& ScreenshotDirectory() {
+  return Screenshots;
+}
