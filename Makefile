@@ -28,7 +28,8 @@ run: build
 	cd build/game && ./quintrix
 
 build-test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUINTRIX_SANITIZE=ON -DQUINTRIX_BENCH=OFF
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUINTRIX_SANITIZE=ON -DQUINTRIX_BENCH=OFF \
+	  -DQUINTRIX_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
 test: build-test
