@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -28,6 +30,16 @@ TEST(Script, ErrorsNameTheLine) {
       {"wait 1\nat 12:00:00.00\n", "line 2: 'at' must be the first line"},
       {"click 1 2 sideways\n", "line 1: expected click X Y [left|right|middle]"},
       {"jump\n", "line 1: unknown command 'jump'"},
+      // Numbers the timeline or the pointer could not hold.
+      {"move 2000000000 5\n", "line 1: 2000000000 is out of range (-32768 to 32767)"},
+      {"driver 1 -99999999999999999999\n",
+       "line 1: -99999999999999999999 is out of range (-32768 to 32767)"},
+      {"click 1.5 2\n", "line 1: expected click X Y"},
+      {"wait 1e300\n", "line 1: the script would run longer than 1000000 seconds"},
+      {"wait 600000\nwait 600000\n", "line 2: the script would run longer than 1000000 seconds"},
+      {"wait nan\n", "line 1: expected wait SECONDS"},
+      {"at 12:00:nan\n", "line 1: expected at HH:MM:SS.SS"},
+      {"key F99999999999\n", "line 1: unknown key 'F99999999999'"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -78,6 +90,29 @@ TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
   std::string line;
   std::getline(err, line);
   EXPECT_EQ(line, "script.txt: line 2: unknown command 'bogus'");
+}
+
+TEST(HeadlessProgram, TerminationSignalEndsTheRunThroughTheForcedExit) {
+  const std::string dir = PrepareGameDirectory();
+  std::ofstream(dir + "script.txt") << "wait 900000\n";
+  const pid_t child = fork();
+  if (child == 0) {
+    freopen((dir + "err.txt").c_str(), "w", stderr);
+    if (chdir(dir.c_str()) == 0)
+      execl((std::string(QUINTRIX_GAME_DIR) + "quintrix-headless").c_str(), "quintrix-headless",
+            "script.txt", nullptr);
+    _exit(127);
+  }
+  // Long before the script ends, however fast the machine.
+  usleep(300000);
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream err(dir + "err.txt");
+  std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Signal 15: saving and ending."), std::string::npos) << text;
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ std::string ScreenLine(int row) {
 class WorkingDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Folders made here are the test's own and writable by it alone, as a player's are.
+    previousMask = umask(022);
+    previousInstalled = InstalledDataDirectories;
+    InstalledDataDirectories = {};
     home = TemporaryDirectory();
     previous = fs::current_path();
     fs::create_directories(home + "elsewhere");
@@ -38,9 +42,15 @@ class WorkingDirectory : public ::testing::Test {
     SearchRoot = home + "root/";
     fs::create_directories(SearchRoot);
   }
-  void TearDown() override { fs::current_path(previous); }
+  void TearDown() override {
+    fs::current_path(previous);
+    InstalledDataDirectories = previousInstalled;
+    umask(previousMask);
+  }
   std::string home;
   fs::path previous;
+  mode_t previousMask = 0;
+  std::vector<std::string> previousInstalled;
 };
 
 TEST_F(WorkingDirectory, CurrentDirectoryFirstAndNothingLeftBehind) {
@@ -50,12 +60,57 @@ TEST_F(WorkingDirectory, CurrentDirectoryFirstAndNothingLeftBehind) {
   EXPECT_EQ(WorkingDir, "");
 }
 
-TEST_F(WorkingDirectory, AnEmptyFileInTheCurrentDirectoryDoesNotCount) {
+TEST_F(WorkingDirectory, AnEmptyFontCountsNowhereAndTheOneHereIsRemoved) {
   MakeFile(home + "elsewhere/QUINTRIX.FNT", "");
+  MakeFile(SearchRoot + "QUINTRIX.FNT", "");
+  MakeFile(SearchRoot + "aaa/QUINTRIX.FNT", "");
   MakeFile(SearchRoot + "games/five/QUINTRIX.FNT");
   FindWorkingDirectory("QUINTRIX.FNT");
   EXPECT_EQ(WorkingDir, SearchRoot + "games/five/");
-  EXPECT_EQ(FileLength(home + "elsewhere/QUINTRIX.FNT"), 0);  // left as it was
+  EXPECT_FALSE(fs::exists(home + "elsewhere/QUINTRIX.FNT"));
+  EXPECT_TRUE(fs::exists(SearchRoot + "aaa/QUINTRIX.FNT"));  // not ours to tidy
+}
+
+TEST_F(WorkingDirectory, TheInstalledDataComesBeforeTheSearch) {
+  MakeFile(home + "share/quintrix/QUINTRIX.FNT");
+  MakeFile(SearchRoot + "QUINTRIX.FNT");
+  InstalledDataDirectories = {home + "nowhere", home + "share/quintrix"};
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, home + "share/quintrix/");
+  // An installed folder that others may write in is passed over like a searched one.
+  chmod((home + "share/quintrix").c_str(), 0777);
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, SearchRoot);
+}
+
+TEST_F(WorkingDirectory, TheSearchPassesOverFoldersOthersCouldHavePlanted) {
+  // Each of these comes before the good folder in name order.
+  struct Planted {
+    const char* folder;
+    mode_t mode;
+    bool foreign;
+  } planted[] = {
+      {"aaa", 0777, false},  // like /tmp or /dev/shm
+      {"bbb", 0775, false},  {"ccc", 0757, false},
+      {"ddd", 01777, false}, {"eee", 0755, true},  // another user's
+  };
+  for (const auto& p : planted) {
+    if (p.foreign && geteuid() != 0) continue;  // only root can give a folder away
+    const std::string folder = SearchRoot + p.folder;
+    MakeFile(folder + "/QUINTRIX.FNT");
+    chmod(folder.c_str(), p.mode);
+    if (p.foreign) {
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+  }
+  MakeFile(SearchRoot + "games/QUINTRIX.FNT");
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, SearchRoot + "games/");
+  // A good folder below a world-writable one is still found.
+  fs::remove_all(SearchRoot + "games");
+  MakeFile(SearchRoot + "aaa/mine/QUINTRIX.FNT");
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, SearchRoot + "aaa/mine/");
 }
 
 TEST_F(WorkingDirectory, TheProgramsOwnDirectoryComesSecond) {

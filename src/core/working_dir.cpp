@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -45,15 +46,38 @@ std::string WithSlash(std::string directory) {
   return directory;
 }
 
+// A real file with something in it: an empty font is what a failed check leaves behind.
 bool HoldsFile(const std::string& directory, const std::string& fileName) {
   struct stat info {};
-  return lstat((directory + fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return lstat((directory + fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         info.st_size > 0;
+}
+
+// The game writes its options, statistics and saved game where it finds its data, so it takes
+// only a folder that nobody else could have put there or can change: the player's own or the
+// system's, writable by its owner alone.
+bool Trusted(const std::string& directory) {
+  struct stat info {};
+  if (lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (info.st_uid != geteuid() && info.st_uid != 0) {
+    ReportToTerminal("Passed over " + directory + ": it belongs to another user.");
+    return false;
+  }
+  if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+    ReportToTerminal("Passed over " + directory + ": others may write in it.");
+    return false;
+  }
+  return true;
+}
+
+bool Adoptable(const std::string& directory, const std::string& fileName) {
+  return HoldsFile(directory, fileName) && Trusted(directory);
 }
 
 // The directory itself first, then its subdirectories in name order, depth first; symbolic
 // links are not followed, and what cannot be read is passed over.
 bool Search(const std::string& directory, const std::string& fileName, std::string& found) {
-  if (HoldsFile(directory, fileName)) {
+  if (Adoptable(directory, fileName)) {
     found = directory;
     return true;
   }
@@ -97,11 +121,22 @@ void Missing(const std::string& fileName) {
 void FindWorkingDirectory(const std::string& fileName) {
   WorkingDir = "";
   if (FileLength(fileName) > 0) return;
-  // The data files lie together with the program.
+  // An empty font file here is a leftover of a failed start: it goes, so that nothing takes
+  // this folder for the game's.
+  struct stat info {};
+  if (lstat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+    DeleteFile(fileName);
+  // The data files lie together with the program, or where the game was installed.
   const std::string programDirectory = ProgramDirectory();
   if (!programDirectory.empty() && FileLength(programDirectory + fileName) > 0) {
     WorkingDir = programDirectory;
     return;
+  }
+  for (const std::string& directory : InstalledDataDirectories) {
+    if (Adoptable(WithSlash(directory), fileName)) {
+      WorkingDir = WithSlash(directory);
+      return;
+    }
   }
   std::string found;
   if (!Search(WithSlash(SearchRoot), fileName, found)) Missing(fileName);

@@ -1,4 +1,5 @@
 #include "core/working_dir.h"
 
 std::string WorkingDir;
+std::vector<std::string> InstalledDataDirectories = {QUINTRIX_DATA_DIR};
 std::string SearchRoot = "/";

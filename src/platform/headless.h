@@ -14,6 +14,8 @@
 //   shot FILE.png         the visible screen without the pointer
 //   record FILE.wav       the audio output from here to the end of the run
 //   close                 the window's close request
+// Coordinates are whole numbers from -32768 to 32767, and a script's timeline ends within
+// 1,000,000 seconds; anything beyond is an error of its line.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/working_dir.h"
@@ -21,6 +22,35 @@ std::string GameFile(const std::string& name) {
   return std::string(QUINTRIX_GAME_DIR) + name;
 }
 
+namespace {
+
+// Removes the folders a test made once it has ended, passed or failed, and whatever of them is
+// still there when the test program ends (a folder made outside any test).
+class TemporaryFolders : public ::testing::EmptyTestEventListener {
+ public:
+  static TemporaryFolders& Get() {
+    static TemporaryFolders* folders = [] {
+      auto* created = new TemporaryFolders;  // the listener list owns it
+      ::testing::UnitTest::GetInstance()->listeners().Append(created);
+      std::atexit([] { Get().RemoveAll(); });
+      return created;
+    }();
+    return *folders;
+  }
+  void Add(const std::filesystem::path& dir) { made.push_back(dir); }
+  void OnTestEnd(const ::testing::TestInfo&) override { RemoveAll(); }
+
+ private:
+  void RemoveAll() {
+    std::error_code ec;
+    for (const auto& dir : made) std::filesystem::remove_all(dir, ec);
+    made.clear();
+  }
+  std::vector<std::filesystem::path> made;
+};
+
+}  // namespace
+
 std::string TemporaryDirectory() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = "quintrix-test-" + std::to_string(getpid());
@@ -30,6 +60,7 @@ std::string TemporaryDirectory() {
   const auto dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  TemporaryFolders::Get().Add(dir);
   return dir.string() + "/";
 }
 

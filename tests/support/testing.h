@@ -9,7 +9,8 @@
 int RunWithScript(const std::string& script, void (*body)());
 // A data file of the build, e.g. GameFile("QUINTRIX.FNT").
 std::string GameFile(const std::string& name);
-// A fresh, empty directory for one test's files, ending in "/".
+// A fresh, empty directory for one test's files, ending in "/"; removed with everything in it
+// when the test ends, however it ends.
 std::string TemporaryDirectory();
 // Loads the font the build made; WorkingDir is left as it was.
 void LoadGameFont();

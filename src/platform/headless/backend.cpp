@@ -2,6 +2,7 @@
 // every wait ends deterministically and costs no wall time.
 #include "platform/backend.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -57,11 +58,8 @@ std::string KeyCode(const std::string& name) {
   };
   for (const auto& k : Named)
     if (name == k.name) return std::string(k.code, k.length);
-  if (name.size() >= 2 && name[0] == 'F') {
-    const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 10 && name == "F" + std::to_string(n))
-      return std::string(1, '\0') + static_cast<char>(0x3A + n);
-  }
+  for (int n = 1; n <= 10; ++n)
+    if (name == "F" + std::to_string(n)) return std::string(1, '\0') + static_cast<char>(0x3A + n);
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) >= 32) return name;
   return {};
 }
@@ -151,6 +149,32 @@ void Apply(const Event& e) {
   }
 }
 
+// The longest timeline a script may have: far beyond any run anyone waits for, and far from
+// where the millisecond counts could overflow.
+constexpr double MaxScriptSeconds = 1e6;
+// Pointer positions, like the driver's, are 16-bit numbers.
+constexpr long long MaxCoordinate = 32767;
+
+// The next word as a whole number; false when it is none or lies outside [low, high], with the
+// reason in problem.
+bool ReadWhole(std::istringstream& args, long long low, long long high, int& value,
+               std::string& problem) {
+  std::string word;
+  if (!(args >> word)) return false;
+  long long number = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (end != word.data() + word.size() ||
+      (error != std::errc() && error != std::errc::result_out_of_range))
+    return false;
+  if (error == std::errc::result_out_of_range || number < low || number > high) {
+    problem =
+        word + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+    return false;
+  }
+  value = static_cast<int>(number);
+  return true;
+}
+
 }  // namespace
 
 bool LoadScript(const std::string& text, std::string& error) {
@@ -160,8 +184,11 @@ bool LoadScript(const std::string& text, std::string& error) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
-  int64_t t = Now;  // a script's timeline starts when it is loaded
+  const int64_t start = Now;  // a script's timeline starts when it is loaded
+  int64_t t = start;
   bool first = true;
+  // The buttons held at this point of the script, so that "up" releases only its button.
+  int held = 0;
   auto fail = [&](const std::string& message) {
     error = "line " + std::to_string(number) + ": " + message;
     return false;
@@ -198,14 +225,16 @@ bool LoadScript(const std::string& text, std::string& error) {
       if (!first) return fail("'at' must be the first line");
       int h = 0, m = 0;
       double s = 0;
-      if (std::sscanf(rest.c_str(), "%d:%d:%lf", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
-          m > 59 || s < 0 || s >= 60)
+      if (std::sscanf(rest.c_str(), "%2d:%2d:%lf", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
+          m > 59 || !(s >= 0 && s < 60))
         return fail("expected at HH:MM:SS.SS");
       StartMs = (h * 3600 + m * 60) * 1000 + static_cast<int64_t>(std::llround(s * 1000)) - Now;
     } else if (command == "move" || command == "driver" || command == "click") {
       int x = 0, y = 0;
-      std::string button, extra;
-      if (!(args >> x >> y)) return fail("expected " + command + " X Y");
+      std::string button, extra, problem;
+      if (!ReadWhole(args, -MaxCoordinate - 1, MaxCoordinate, x, problem) ||
+          !ReadWhole(args, -MaxCoordinate - 1, MaxCoordinate, y, problem))
+        return fail(problem.empty() ? "expected " + command + " X Y" : problem);
       args >> button >> extra;
       if (command != "click" && !button.empty()) return fail("unexpected '" + button + "'");
       if (!extra.empty() || (command == "click" && !ButtonBit(button)))
@@ -220,7 +249,7 @@ bool LoadScript(const std::string& text, std::string& error) {
         Script.push_back(down);
         Event up = event(Action::Buttons);
         up.at += 50;
-        up.x = 0;
+        up.x = held = 0;
         Script.push_back(up);
         t += 100;
       } else {
@@ -229,12 +258,8 @@ bool LoadScript(const std::string& text, std::string& error) {
     } else if (command == "down" || command == "up") {
       const int bit = ButtonBit(rest);
       if (!bit) return fail("expected " + command + " [left|right|middle]");
-      // The button state is tracked through the script so that "up" releases only its button.
-      int held = 0;
-      for (const auto& e : Script)
-        if (e.action == Action::Buttons) held = e.x;
       Event e = event(Action::Buttons);
-      e.x = command == "down" ? (held | bit) : (held & ~bit);
+      e.x = held = command == "down" ? (held | bit) : (held & ~bit);
       Script.push_back(e);
       t += 20;
     } else if (command == "key") {
@@ -253,7 +278,11 @@ bool LoadScript(const std::string& text, std::string& error) {
       }
     } else if (command == "wait") {
       double s = -1;
-      if (!(args >> s) || s < 0) return fail("expected wait SECONDS");
+      if (!(args >> s) || !(s >= 0)) return fail("expected wait SECONDS");
+      if (s > MaxScriptSeconds ||
+          static_cast<double>(t - start) + s * 1000 > MaxScriptSeconds * 1000)
+        return fail("the script would run longer than " +
+                    std::to_string(static_cast<int>(MaxScriptSeconds)) + " seconds");
       t += static_cast<int64_t>(std::llround(s * 1000));
     } else if (command == "shot" || command == "record") {
       if (rest.empty()) return fail("expected " + command + " FILE");

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/host.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,5 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 2;
   }
+  // A signal ends the run as it ends the window: through the forced exit, which saves first.
+  InstallTerminationHandlers();
   return RunHeadless(RunProgram);
 }
