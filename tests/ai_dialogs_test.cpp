@@ -7,6 +7,7 @@
 
 #include "ai/advice.h"
 #include "ai/settings_dialog.h"
+#include "ai/win_chance.h"
 #include "core/board.h"
 #include "platform/clock.h"
 #include "platform/headless.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ai/advice.h"
 #include "ai/line_pattern.h"
 #include "ai/move_choice.h"
+#include "ai/quiet_game.h"
+#include "ai/win_chance.h"
 #include "core/board.h"
-#include "core/five.h"
 #include "settings/options.h"
 
 namespace {
@@ -130,9 +130,8 @@ int main() {
       std::printf("%d %d %d %.0f\n", c, r, Board(c, r), static_cast<double>(score));
     }
   }
-  // The five test highlights on the headless screen, which nobody sees, on its virtual clock.
   for (int player = 1; player <= 2; ++player) {
-    std::printf("five %d %.0f\n", player, static_cast<double>(CheckFive(player)));
+    std::printf("five %d %d\n", player, FiveOnField(player) ? 1 : 0);
   }
   std::printf("chance %.6f\n", static_cast<double>(WinChanceOfPlayer1()));
   return 0;

@@ -3,5 +3,3 @@
 
 void SuggestMove();
 void ShowWinChance();
-// Player 1's share of the stones' scores (0.5 before the first move), as the display shows it.
-float WinChanceOfPlayer1();

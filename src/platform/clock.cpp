@@ -1,15 +1,11 @@
 #include "platform/clock.h"
 
-#include <cstring>
-#include <random>
-
 #include "platform/backend.h"
 
 namespace {
 // The PC timer ticks 1193182 / 65536 times a second.
 constexpr int64_t TimerHz = 1193182;
 constexpr int64_t TimerDivisor = 65536;
-std::mt19937 Generator{12345};
 }  // namespace
 
 float Timer() {
@@ -17,14 +13,4 @@ float Timer() {
   const int64_t ms = BackendMillisecondsSinceMidnight();
   const int64_t ticks = ms * TimerHz / (TimerDivisor * 1000);
   return static_cast<float>(static_cast<double>(ticks) * TimerDivisor / TimerHz);
-}
-
-void Randomize(float seed) {
-  uint32_t bits;
-  std::memcpy(&bits, &seed, sizeof bits);
-  Generator.seed(bits);
-}
-
-float Rnd() {
-  return static_cast<float>(Generator() >> 8) * (1.0f / 16777216.0f);
 }

@@ -18,6 +18,8 @@ namespace {
 fluid_settings_t* Settings = nullptr;
 fluid_synth_t* Synth = nullptr;
 fluid_player_t* Player = nullptr;
+// The song's last tick, read once per song: FluidSynth counts it by walking every event.
+int SongTotalTicks = 0;
 bool AudioStarted = false;
 
 bool StartSynth() {
@@ -67,6 +69,7 @@ bool SynthPlaySong(const uint8_t* data, size_t size) {
   AudioLock();
   DeletePlayer();
   Player = new_fluid_player(Synth);
+  SongTotalTicks = 0;
   const bool started = Player && fluid_player_add_mem(Player, data, size) == FLUID_OK &&
                        fluid_player_play(Player) == FLUID_OK;
   if (!started) DeletePlayer();
@@ -89,8 +92,8 @@ bool SynthSongPlaying() {
   if (Player && fluid_player_get_status(Player) == FLUID_PLAYER_PLAYING) {
     // The player calls itself done only seconds after the last event; the song has ended when
     // its tick reaches the last one. Before the file is parsed both read 0.
-    const int total = fluid_player_get_total_ticks(Player);
-    playing = total == 0 || fluid_player_get_current_tick(Player) < total;
+    if (SongTotalTicks == 0) SongTotalTicks = fluid_player_get_total_ticks(Player);
+    playing = SongTotalTicks == 0 || fluid_player_get_current_tick(Player) < SongTotalTicks;
   }
   AudioUnlock();
   return playing;

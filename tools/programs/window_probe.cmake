@@ -3,7 +3,8 @@
 if(QUINTRIX_WINDOW)
   find_package(Threads REQUIRED)
   add_executable(quintrix-window-probe tools/window_probe.cpp)
-  target_link_libraries(quintrix-window-probe PRIVATE quintrix_sdl Threads::Threads)
+  quintrix_link(quintrix-window-probe PRIVATE quintrix_sdl)
+  target_link_libraries(quintrix-window-probe PRIVATE Threads::Threads)
   find_program(XVFB_RUN xvfb-run)
   if(QUINTRIX_TESTS AND XVFB_RUN)
     add_test(NAME window_probe
