@@ -1,0 +1,414 @@
+#include "ai/brain_protocol.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+#include "ai/move_choice.h"
+#include "core/board.h"
+#include "platform/clock.h"
+#include "settings/options.h"
+
+namespace {
+
+constexpr int SmallestSide = 5;
+constexpr int LargestSide = 30;
+// Longer lines are cut and refused; the longest real command, INFO folder, is a path.
+constexpr size_t LongestLine = 4096;
+
+// The board of the session, 0 x 0 before the first START, and where it lies on the field.
+int BoardWidth = 0;
+int BoardHeight = 0;
+int FirstColumn = 1;
+int FirstRow = 1;
+
+// The computer plays player 1 when it has as many stones as its opponent (it began) and player 2
+// when it has one fewer; its stones carry that player's code on the field.
+int16_t BrainPlayer = 1;
+int OwnStones = 0;
+int OpponentStones = 0;
+
+int16_t BrainIQ = 100;
+int16_t BrainStrategy = 2;
+int16_t BrainDensity = 1;
+
+// BOARD ... DONE: the stones read so far, or a board that is refused as a whole.
+bool ReadingBoard = false;
+bool DiscardingBoard = false;
+std::vector<std::array<int, 3>> BoardStones;
+
+std::string Pending;
+bool PendingTooLong = false;
+bool AfterCarriageReturn = false;
+bool Ended = false;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& ch : result) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return result;
+}
+
+bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t& value) {
+  text = Trim(text);
+  if (text.empty() || (text[0] == '-' && low >= 0) || text[0] == '+') return false;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && at == end && value >= low && value <= high;
+}
+
+// "A,B" or "A,B,C": whole numbers from 0 (or the low bound) separated by commas.
+bool ParseNumbers(std::string_view text, int64_t low, int64_t high, int64_t* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    const size_t comma = i + 1 < count ? text.find(',') : std::string_view::npos;
+    if (i + 1 < count && comma == std::string_view::npos) return false;
+    if (!ParseNumber(text.substr(0, comma), low, high, values[i])) return false;
+    if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+std::string Cell(int x, int y) {
+  return std::to_string(x) + "," + std::to_string(y);
+}
+
+std::string BoardSize() {
+  return std::to_string(BoardWidth) + "x" + std::to_string(BoardHeight);
+}
+
+bool OnBoard(int64_t x, int64_t y) {
+  return x >= 0 && x < BoardWidth && y >= 0 && y < BoardHeight;
+}
+
+int16_t& FieldCell(int x, int y) {
+  return Board(FirstColumn + x, FirstRow + y);
+}
+
+bool HoldsStone(int x, int y) {
+  const int16_t code = FieldCell(x, y);
+  return code == 1 || code == 2;
+}
+
+// An empty field with the board's cells free and every other cell of it a wall, so the lines
+// and rings of the computer player see the board's edge exactly as they see the field's edge.
+void ClearSessionBoard() {
+  ClearBoard();
+  for (int c = 1; c <= FieldColumns; ++c) {
+    for (int r = 1; r <= FieldRows; ++r) {
+      const int x = c - FirstColumn, y = r - FirstRow;
+      if (!OnBoard(x, y)) Board(c, r) = Border;
+    }
+  }
+  MoveCount = 0;
+  MoveColumn = MoveRow = 0;
+  BrainPlayer = 1;
+  OwnStones = OpponentStones = 0;
+}
+
+void PutStone(int x, int y, bool own) {
+  const int16_t code = own ? BrainPlayer : static_cast<int16_t>(3 - BrainPlayer);
+  FieldCell(x, y) = code;
+  ActivateNeighbourhood(FirstColumn + x, FirstRow + y, 1);
+  ++MoveCount;
+  ++(own ? OwnStones : OpponentStones);
+}
+
+void TakeSide() {
+  const int16_t side = OwnStones < OpponentStones ? 2 : 1;
+  if (side == BrainPlayer) return;
+  for (int x = 0; x < BoardWidth; ++x) {
+    for (int y = 0; y < BoardHeight; ++y) {
+      if (HoldsStone(x, y)) FieldCell(x, y) = static_cast<int16_t>(3 - FieldCell(x, y));
+    }
+  }
+  BrainPlayer = side;
+}
+
+const char* StrategyName(int16_t strategy) {
+  return strategy == 0 ? "Balanced" : strategy == 1 ? "Defensive" : "Offensive";
+}
+
+// The computer's move on the session's board, placed and answered.
+void AnswerMove(std::vector<std::string>& replies) {
+  TakeSide();
+  CurrentPlayer = BrainPlayer;
+  ComputerIQ = BrainIQ;
+  Strategy = BrainStrategy;
+  SpecialDensity = BrainDensity;
+  const bool opening = MoveCount == 0;
+  if (!ChooseMove()) {
+    replies.push_back("ERROR no free cell is left on the board");
+    return;
+  }
+  const int x = MoveColumn - FirstColumn, y = MoveRow - FirstRow;
+  if (!OnBoard(x, y) || HoldsStone(x, y)) {
+    // The move choice only ever names a free cell of the board; should it not, say so rather
+    // than send a move the manager would have to punish.
+    replies.push_back("ERROR the computer found no move");
+    return;
+  }
+  PutStone(x, y, true);
+  replies.push_back(opening ? "MESSAGE QUINTRIX opens at " + Cell(x, y) + " near the centre"
+                            : "MESSAGE QUINTRIX plays " + Cell(x, y) + ", score " +
+                                  std::to_string(static_cast<int64_t>(ScoreGrid(MoveColumn, MoveRow))));
+  replies.push_back("DEBUG player " + std::to_string(BrainPlayer) + ", IQ " +
+                    std::to_string(BrainIQ) + ", " + StrategyName(BrainStrategy) + ", density " +
+                    (BrainDensity ? "on" : "off") + ", " + std::to_string(MoveCount) +
+                    " stones on the board");
+  replies.push_back(Cell(x, y));
+}
+
+void StartBoard(int64_t width, int64_t height, std::vector<std::string>& replies) {
+  if (width < SmallestSide || height < SmallestSide || width > LargestSide ||
+      height > LargestSide) {
+    replies.push_back("ERROR boards from 5 to 30 columns and rows are played, not " +
+                      std::to_string(width) + "x" + std::to_string(height));
+    return;
+  }
+  if (width > FieldColumns || height > FieldRows) {
+    replies.push_back("ERROR the field holds at most " + std::to_string(FieldColumns) + "x" +
+                      std::to_string(FieldRows) + " cells");
+    return;
+  }
+  BoardWidth = static_cast<int>(width);
+  BoardHeight = static_cast<int>(height);
+  // A smaller board sits in the middle of the field, where the opening move falls.
+  FirstColumn = 1 + (FieldColumns - BoardWidth) / 2;
+  FirstRow = 1 + (FieldRows - BoardHeight) / 2;
+  ClearSessionBoard();
+  replies.push_back("OK");
+}
+
+bool NeedBoard(std::vector<std::string>& replies) {
+  if (BoardWidth > 0) return true;
+  replies.push_back("ERROR no board yet: START comes first");
+  return false;
+}
+
+// A cell named by the manager: "X,Y" on the board.
+bool ParseCell(std::string_view args, const char* command, int& x, int& y,
+               std::vector<std::string>& replies) {
+  int64_t xy[2];
+  if (!ParseNumbers(args, 0, INT32_MAX, xy, 2)) {
+    replies.push_back(std::string("ERROR ") + command + " takes a cell X,Y, not \"" +
+                      std::string(args) + "\"");
+    return false;
+  }
+  if (!OnBoard(xy[0], xy[1])) {
+    replies.push_back("ERROR " + Cell(static_cast<int>(xy[0]), static_cast<int>(xy[1])) +
+                      " is off the " + BoardSize() + " board");
+    return false;
+  }
+  x = static_cast<int>(xy[0]), y = static_cast<int>(xy[1]);
+  return true;
+}
+
+void Info(std::string_view args, std::vector<std::string>& replies) {
+  const size_t space = args.find_first_of(" \t");
+  const std::string key = Upper(args.substr(0, space));
+  const std::string_view value =
+      space == std::string_view::npos ? std::string_view() : Trim(args.substr(space));
+  int64_t number = 0;
+  auto expect = [&](int64_t low, int64_t high) {
+    if (ParseNumber(value, low, high, number)) return true;
+    replies.push_back("ERROR INFO " + std::string(args.substr(0, space)) +
+                      " takes a whole number from " + std::to_string(low) + " to " +
+                      std::to_string(high) + ", not \"" + std::string(value) + "\"");
+    return false;
+  };
+  // The computer answers at once and needs next to no memory, so the limits only have to be
+  // well-formed.
+  if (key == "TIMEOUT_TURN" || key == "TIMEOUT_MATCH" || key == "MAX_MEMORY") {
+    expect(0, INT64_MAX);
+  } else if (key == "TIME_LEFT") {
+    expect(INT64_MIN, INT64_MAX);
+  } else if (key == "GAME_TYPE") {
+    expect(0, 3);
+  } else if (key == "RULE") {
+    if (expect(0, INT32_MAX) && number != 0) {
+      replies.push_back("ERROR only rule 0 is played: five or more in a row wins");
+    }
+  } else if (key == "QUINTRIX_IQ") {
+    if (expect(0, 100)) BrainIQ = static_cast<int16_t>(number);
+  } else if (key == "QUINTRIX_STRATEGY") {
+    if (expect(0, 2)) BrainStrategy = static_cast<int16_t>(number);
+  } else if (key == "QUINTRIX_DENSITY") {
+    if (expect(0, 1)) BrainDensity = static_cast<int16_t>(number);
+  } else if (key == "QUINTRIX_SEED") {
+    if (expect(0, 16777216)) Randomize(static_cast<float>(number));
+  }
+  // Other keys (evaluate, folder, those of newer managers) mean nothing to this brain.
+}
+
+void BoardLine(std::string_view line, std::vector<std::string>& replies) {
+  if (Upper(line) == "DONE") {
+    ReadingBoard = false;
+    if (DiscardingBoard) return;
+    ClearSessionBoard();
+    int own = 0, opponent = 0;
+    for (const auto& stone : BoardStones) ++(stone[2] == 1 ? own : opponent);
+    // The side is settled before the stones go down, so each gets its player's code at once.
+    BrainPlayer = own < opponent ? 2 : 1;
+    for (const auto& stone : BoardStones) PutStone(stone[0], stone[1], stone[2] == 1);
+    BoardStones.clear();
+    AnswerMove(replies);
+    return;
+  }
+  if (DiscardingBoard) return;
+  int64_t xyf[3];
+  if (!ParseNumbers(line, 0, INT32_MAX, xyf, 3)) {
+    replies.push_back("ERROR a BOARD line is X,Y,F or DONE, not \"" + std::string(line) + "\"");
+    return;
+  }
+  if (!OnBoard(xyf[0], xyf[1])) {
+    replies.push_back("ERROR " + Cell(static_cast<int>(xyf[0]), static_cast<int>(xyf[1])) +
+                      " is off the " + BoardSize() + " board");
+    return;
+  }
+  if (xyf[2] != 1 && xyf[2] != 2) {
+    replies.push_back("ERROR a stone is 1 (own) or 2 (opponent's), not " +
+                      std::to_string(xyf[2]));
+    return;
+  }
+  for (const auto& stone : BoardStones) {
+    if (stone[0] == xyf[0] && stone[1] == xyf[1]) {
+      replies.push_back("ERROR " + Cell(stone[0], stone[1]) + " is taken already");
+      return;
+    }
+  }
+  BoardStones.push_back({static_cast<int>(xyf[0]), static_cast<int>(xyf[1]),
+                         static_cast<int>(xyf[2])});
+}
+
+void Command(std::string_view line, std::vector<std::string>& replies) {
+  line = Trim(line);
+  if (ReadingBoard) {
+    if (Upper(line) == "END") {
+      Ended = true;
+    } else if (!line.empty()) {
+      BoardLine(line, replies);
+    }
+    return;
+  }
+  if (line.empty()) return;
+  const size_t space = line.find_first_of(" \t");
+  const std::string word = Upper(line.substr(0, space));
+  const std::string_view args =
+      space == std::string_view::npos ? std::string_view() : Trim(line.substr(space));
+  auto noArguments = [&]() {
+    if (args.empty()) return true;
+    replies.push_back("ERROR " + word + " takes no arguments");
+    return false;
+  };
+
+  if (word == "START") {
+    int64_t size = 0;
+    if (!ParseNumber(args, 0, INT32_MAX, size)) {
+      replies.push_back("ERROR START takes the board's size, not \"" + std::string(args) + "\"");
+      return;
+    }
+    StartBoard(size, size, replies);
+  } else if (word == "RECTSTART") {
+    int64_t size[2];
+    if (!ParseNumbers(args, 0, INT32_MAX, size, 2)) {
+      replies.push_back("ERROR RECTSTART takes WIDTH,HEIGHT, not \"" + std::string(args) + "\"");
+      return;
+    }
+    StartBoard(size[0], size[1], replies);
+  } else if (word == "RESTART") {
+    if (!noArguments() || !NeedBoard(replies)) return;
+    ClearSessionBoard();
+    replies.push_back("OK");
+  } else if (word == "BEGIN") {
+    if (!noArguments() || !NeedBoard(replies)) return;
+    AnswerMove(replies);
+  } else if (word == "TURN") {
+    int x = 0, y = 0;
+    if (!NeedBoard(replies) || !ParseCell(args, "TURN", x, y, replies)) return;
+    if (HoldsStone(x, y)) {
+      replies.push_back("ERROR " + Cell(x, y) + " is taken already");
+      return;
+    }
+    PutStone(x, y, false);
+    AnswerMove(replies);
+  } else if (word == "BOARD") {
+    if (!noArguments()) return;
+    ReadingBoard = true;
+    BoardStones.clear();
+    DiscardingBoard = !NeedBoard(replies);
+  } else if (word == "TAKEBACK") {
+    int x = 0, y = 0;
+    if (!NeedBoard(replies) || !ParseCell(args, "TAKEBACK", x, y, replies)) return;
+    if (!HoldsStone(x, y)) {
+      replies.push_back("ERROR " + Cell(x, y) + " holds no stone");
+      return;
+    }
+    // As in the game's own take-back, the freed cell stays a candidate for the computer.
+    --(FieldCell(x, y) == BrainPlayer ? OwnStones : OpponentStones);
+    FieldCell(x, y) = FreeNear;
+    --MoveCount;
+    replies.push_back("OK");
+  } else if (word == "INFO") {
+    Info(args, replies);
+  } else if (word == "END") {
+    Ended = true;
+  } else if (word == "ABOUT") {
+    replies.push_back(
+        "name=\"QUINTRIX\", version=\"1.0\", author=\"The Quintrix Team\", country=\"unknown\", "
+        "www=\"www.quintrix.example\", email=\"team@quintrix.example\"");
+  } else {
+    replies.push_back("UNKNOWN command " + std::string(line.substr(0, space)));
+  }
+}
+
+void CompleteLine(std::vector<std::string>& replies) {
+  if (PendingTooLong) {
+    replies.push_back("ERROR a line longer than " + std::to_string(LongestLine) +
+                      " characters is not read");
+  } else {
+    Command(Pending, replies);
+  }
+  Pending.clear();
+  PendingTooLong = false;
+}
+
+}  // namespace
+
+void BrainReset() {
+  BoardWidth = BoardHeight = 0;
+  FirstColumn = FirstRow = 1;
+  BrainPlayer = 1;
+  OwnStones = OpponentStones = 0;
+  BrainIQ = 100, BrainStrategy = 2, BrainDensity = 1;
+  ReadingBoard = DiscardingBoard = false;
+  BoardStones.clear();
+  Pending.clear();
+  PendingTooLong = AfterCarriageReturn = Ended = false;
+}
+
+bool BrainFeed(std::string_view bytes, std::vector<std::string>& replies) {
+  for (const char ch : bytes) {
+    if (Ended) break;
+    const bool lfAfterCr = ch == '\n' && AfterCarriageReturn;
+    AfterCarriageReturn = ch == '\r';
+    if (lfAfterCr) continue;  // the second half of CR LF
+    if (ch == '\r' || ch == '\n') {
+      CompleteLine(replies);
+    } else if (Pending.size() < LongestLine) {
+      Pending += ch;
+    } else {
+      PendingTooLong = true;
+    }
+  }
+  return !Ended;
+}
+
+void BrainFeedEnd(std::vector<std::string>& replies) {
+  if (!Ended && (!Pending.empty() || PendingTooLong)) CompleteLine(replies);
+}
