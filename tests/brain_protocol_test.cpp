@@ -1,0 +1,296 @@
+// The computer player behind the brain protocol: every command, its errors, the line ends, and
+// whole games that must be the game's own.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/brain_protocol.h"
+#include "ai/quiet_game.h"
+#include "core/board.h"
+#include "platform/clock.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool IsChatter(const std::string& line) {
+  return line.rfind("MESSAGE ", 0) == 0 || line.rfind("DEBUG ", 0) == 0;
+}
+
+// The replies to a whole input from a fresh session, without MESSAGE and DEBUG lines.
+Lines Session(const std::string& input, int seed = 1) {
+  BrainReset();
+  Randomize(static_cast<float>(seed));
+  Lines replies, answers;
+  BrainFeed(input, replies);
+  BrainFeedEnd(replies);
+  for (const std::string& line : replies) {
+    if (!IsChatter(line)) answers.push_back(line);
+  }
+  return answers;
+}
+
+// The replies to the next input of the running session, without MESSAGE and DEBUG lines.
+Lines More(const std::string& input) {
+  Lines replies, answers;
+  BrainFeed(input, replies);
+  for (const std::string& line : replies) {
+    if (!IsChatter(line)) answers.push_back(line);
+  }
+  return answers;
+}
+
+bool ParseMove(const std::string& text, int& x, int& y) {
+  return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2 &&
+         text == std::to_string(x) + "," + std::to_string(y);
+}
+
+std::string Error(const Lines& lines) {
+  return lines.size() == 1 && lines[0].rfind("ERROR ", 0) == 0 ? "ERROR" : "not one ERROR";
+}
+
+TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
+  struct Case {
+    std::string input;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"BEGIN\n", {"ERROR no board yet: START comes first"}},
+      {"TURN 1,1\n", {"ERROR no board yet: START comes first"}},
+      {"TAKEBACK 1,1\n", {"ERROR no board yet: START comes first"}},
+      {"RESTART\n", {"ERROR no board yet: START comes first"}},
+      // A board before START is refused once; its lines are passed over up to DONE.
+      {"BOARD\n1,1,1\nDONE\n", {"ERROR no board yet: START comes first"}},
+      {"START 4\n", {"ERROR boards from 5 to 30 columns and rows are played, not 4x4"}},
+      {"START 31\n", {"ERROR boards from 5 to 30 columns and rows are played, not 31x31"}},
+      {"RECTSTART 30,4\n", {"ERROR boards from 5 to 30 columns and rows are played, not 30x4"}},
+      {"START\n", {"ERROR START takes the board's size, not \"\""}},
+      {"START -15\n", {"ERROR START takes the board's size, not \"-15\""}},
+      {"START 15x\n", {"ERROR START takes the board's size, not \"15x\""}},
+      {"START 99999999999999999999\n",
+       {"ERROR START takes the board's size, not \"99999999999999999999\""}},
+      {"RECTSTART 20\n", {"ERROR RECTSTART takes WIDTH,HEIGHT, not \"20\""}},
+      {"RECTSTART 20,20,1\n", {"ERROR RECTSTART takes WIDTH,HEIGHT, not \"20,20,1\""}},
+      {"START 15\nSTART 5\nRECTSTART 30,18\nrectstart 7 , 9\n", {"OK", "OK", "OK", "OK"}},
+      {"START 15\nTURN 15,0\n", {"OK", "ERROR 15,0 is off the 15x15 board"}},
+      {"START 15\nTURN 0,15\n", {"OK", "ERROR 0,15 is off the 15x15 board"}},
+      {"START 15\nTURN -1,0\n", {"OK", "ERROR TURN takes a cell X,Y, not \"-1,0\""}},
+      {"START 15\nTURN 7\n", {"OK", "ERROR TURN takes a cell X,Y, not \"7\""}},
+      {"START 15\nTURN 7,7,7\n", {"OK", "ERROR TURN takes a cell X,Y, not \"7,7,7\""}},
+      {"START 15\nTURN a,b\n", {"OK", "ERROR TURN takes a cell X,Y, not \"a,b\""}},
+      {"START 15\nTAKEBACK 3,3\n", {"OK", "ERROR 3,3 holds no stone"}},
+      {"START 15\nBEGIN now\n", {"OK", "ERROR BEGIN takes no arguments"}},
+      // Bad lines of a BOARD are refused one by one; the good ones make the position, in which
+      // the brain completes its five.
+      {"START 15\nBOARD\n1,1,3\n1,1\n99,1,1\n0,0,1\n1,0,1\n2,0,1\n3,0,1\n3,0,2\n0,5,2\n"
+       "1,5,2\n2,5,2\ndone\n",
+       {"OK", "ERROR a stone is 1 (own) or 2 (opponent's), not 3",
+        "ERROR a BOARD line is X,Y,F or DONE, not \"1,1\"", "ERROR 99,1 is off the 15x15 board",
+        "ERROR 3,0 is taken already", "4,0"}},
+      {"INFO timeout_turn 5000\nINFO timeout_match 0\nINFO max_memory 83886080\n"
+       "INFO time_left -20\nINFO game_type 3\nINFO rule 0\nINFO folder /tmp/x y\n"
+       "INFO evaluate 3,4\nINFO some_new_key 1\nINFO quintrix_iq 0\nINFO quintrix_strategy 1\n"
+       "INFO quintrix_density 0\nINFO quintrix_seed 16777216\n",
+       {}},
+      {"INFO timeout_turn -1\n",
+       {"ERROR INFO timeout_turn takes a whole number from 0 to 9223372036854775807, not \"-1\""}},
+      {"INFO game_type 4\n", {"ERROR INFO game_type takes a whole number from 0 to 3, not \"4\""}},
+      {"INFO rule 1\n", {"ERROR only rule 0 is played: five or more in a row wins"}},
+      {"INFO rule 4\n", {"ERROR only rule 0 is played: five or more in a row wins"}},
+      {"INFO quintrix_iq 101\n",
+       {"ERROR INFO quintrix_iq takes a whole number from 0 to 100, not \"101\""}},
+      {"INFO quintrix_strategy\n",
+       {"ERROR INFO quintrix_strategy takes a whole number from 0 to 2, not \"\""}},
+      {"INFO quintrix_density 2\n",
+       {"ERROR INFO quintrix_density takes a whole number from 0 to 1, not \"2\""}},
+      {"PLAY 1,1\nfoo\n", {"UNKNOWN command PLAY", "UNKNOWN command foo"}},
+      {"\n  \n\t\n", {}},
+      {std::string(5000, 'x') + "\nABOUT\n",
+       {"ERROR a line longer than 4096 characters is not read",
+        "name=\"QUINTRIX\", version=\"1.0\", author=\"The Quintrix Team\", country=\"unknown\", "
+        "www=\"www.quintrix.example\", email=\"team@quintrix.example\""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Session(c.input), c.expected) << c.input;
+}
+
+TEST(BrainProtocol, EveryLineEndAndAnyChunkingGiveTheSameSession) {
+  const Lines script = {"START 15", "INFO quintrix_seed 7", "TURN 7,7", "TURN 8,8", "TAKEBACK 8,8",
+                        "TURN 6,6", "ABOUT", "BOARD", "3,3,2", "4,4,1", "DONE", "RESTART",
+                        "BEGIN"};
+  std::string lf, crlf, cr;
+  for (const std::string& line : script) lf += line + "\n", crlf += line + "\r\n", cr += line + "\r";
+  const Lines expected = Session(lf);
+  ASSERT_EQ(expected.size(), 9u);
+  EXPECT_EQ(Session(crlf), expected);
+  EXPECT_EQ(Session(cr), expected);
+  // Fed a byte at a time, a CR LF split between two reads is still one line end.
+  BrainReset();
+  Randomize(1);
+  Lines bytewise;
+  for (const char ch : crlf) {
+    for (const std::string& line : More(std::string(1, ch))) bytewise.push_back(line);
+  }
+  EXPECT_EQ(bytewise, expected);
+  // The last line may come without a line end when the input closes.
+  Lines lastWithoutEnd = Session(lf.substr(0, lf.size() - 1));
+  EXPECT_EQ(lastWithoutEnd, expected);
+}
+
+TEST(BrainProtocol, EndStopsTheSession) {
+  BrainReset();
+  Lines replies;
+  EXPECT_FALSE(BrainFeed("START 15\nEND\nABOUT\n", replies));
+  EXPECT_EQ(replies, Lines{"OK"});
+  EXPECT_FALSE(BrainFeed("ABOUT\n", replies));
+  BrainFeedEnd(replies);
+  EXPECT_EQ(replies, Lines{"OK"});
+  // END inside a BOARD ends too.
+  BrainReset();
+  EXPECT_FALSE(BrainFeed("START 15\nBOARD\n1,1,1\nEND\nDONE\n", replies));
+}
+
+TEST(BrainProtocol, TurnTakebackAndRestartKeepTheBoardRight) {
+  Lines r = Session("START 5\nTURN 2,2\n");
+  ASSERT_EQ(r.size(), 2u);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ParseMove(r[1], x, y));
+  EXPECT_NE(r[1], "2,2");
+  EXPECT_EQ(Error(More("TURN " + r[1] + "\n")), "ERROR");  // the brain's own stone
+  EXPECT_EQ(More("TAKEBACK " + r[1] + "\n"), Lines{"OK"});
+  EXPECT_EQ(More("TAKEBACK 2,2\n"), Lines{"OK"});
+  EXPECT_EQ(Error(More("TAKEBACK 2,2\n")), "ERROR");
+  // Both stones are gone: the freed cells can be played again.
+  r = More("TURN 2,2\n");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(ParseMove(r[0], x, y)) << r[0];
+  EXPECT_EQ(More("RESTART\n"), Lines{"OK"});
+  r = More("BEGIN\n");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(ParseMove(r[0], x, y)) << r[0];
+}
+
+TEST(BrainProtocol, AFullBoardIsAnErrorAndTheLastFreeCellIsPlayed) {
+  // 5 x 5 in stripes of two, no five anywhere, 0,0 free.
+  std::string board = "START 5\nBOARD\n";
+  for (int x = 0; x < 5; ++x) {
+    for (int y = 0; y < 5; ++y) {
+      if (x == 0 && y == 0) continue;
+      board += std::to_string(x) + "," + std::to_string(y) + "," +
+               std::to_string((x / 2 + y) % 2 + 1) + "\n";
+    }
+  }
+  EXPECT_EQ(Session(board + "DONE\n"), (Lines{"OK", "0,0"}));
+  EXPECT_EQ(More("TURN 0,0\n"), Lines{"ERROR 0,0 is taken already"});
+  EXPECT_EQ(More("BOARD\n0,0,2\n" + board.substr(board.find("BOARD\n") + 6) + "DONE\n"),
+            Lines{"ERROR no free cell is left on the board"});
+}
+
+// Every stone as the game knows it: the brain plays each move of a game from the position
+// alone (BOARD), as the player to move; one seed must give the game the game plays itself.
+std::vector<std::pair<int, int>> BrainGameByBoards(int seed, const std::string& settings) {
+  Lines r = Session("RECTSTART 30,18\nINFO quintrix_seed " + std::to_string(seed) + "\n" +
+                    settings);
+  EXPECT_EQ(r, Lines{"OK"});
+  std::vector<std::pair<int, int>> moves;
+  for (int n = 0; n < MaxMoves; ++n) {
+    std::string command = "BOARD\n";
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const bool own = i % 2 == static_cast<size_t>(n % 2);
+      command += std::to_string(moves[i].first) + "," + std::to_string(moves[i].second) + "," +
+                 (own ? "1" : "2") + "\n";
+    }
+    r = More(command + "DONE\n");
+    int x = 0, y = 0;
+    if (r.size() != 1 || !ParseMove(r[0], x, y)) {
+      ADD_FAILURE() << "move " << n + 1 << ": " << (r.empty() ? "" : r[0]);
+      break;
+    }
+    moves.emplace_back(x, y);
+    Board(x + 1, y + 1) = static_cast<int16_t>(n % 2 + 1);
+    if (FiveOnField(n % 2 + 1)) break;
+  }
+  return moves;
+}
+
+TEST(BrainProtocol, OnTheGamesFieldItPlaysTheGamesOwnGame) {
+  struct Case {
+    int seed;
+    ComputerSettings settings;
+    std::string info;
+  };
+  const Case cases[] = {
+      {1, {}, ""},
+      {5, {}, ""},
+      {3, {70, 1, 0}, "INFO quintrix_iq 70\nINFO quintrix_strategy 1\nINFO quintrix_density 0\n"},
+      {9, {100, 0, 1}, "INFO quintrix_strategy 0\n"},
+  };
+  for (const Case& c : cases) {
+    Randomize(static_cast<float>(c.seed));
+    int count = 0;
+    PlayQuietGame(c.settings, c.settings, count);
+    std::vector<std::pair<int, int>> game;
+    for (int n = 1; n <= count; ++n) game.emplace_back(MoveList(n, 1) - 1, MoveList(n, 2) - 1);
+    EXPECT_EQ(BrainGameByBoards(c.seed, c.info), game) << "seed " << c.seed;
+  }
+}
+
+// The brain against a scripted opponent that plays a random free cell: every answer is a free
+// cell of the board, and the game ends with the first five.
+TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
+  const std::pair<int, int> sizes[] = {{15, 15}, {30, 18}, {7, 18}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    std::mt19937 opponent(42);
+    std::vector<int> cells(static_cast<size_t>(width * height), 0);
+    auto five = [&](int x, int y) {
+      const int who = cells[static_cast<size_t>(y * width + x)];
+      const int dx[4] = {1, 0, 1, 1}, dy[4] = {0, 1, 1, -1};
+      for (int d = 0; d < 4; ++d) {
+        int run = 1;
+        for (int s : {-1, 1}) {
+          for (int k = 1;; ++k) {
+            const int cx = x + s * k * dx[d], cy = y + s * k * dy[d];
+            if (cx < 0 || cy < 0 || cx >= width || cy >= height) break;
+            if (cells[static_cast<size_t>(cy * width + cx)] != who) break;
+            ++run;
+          }
+        }
+        if (run >= 5) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(Session("RECTSTART " + std::to_string(width) + "," + std::to_string(height) + "\n"),
+              Lines{"OK"});
+    int winner = 0;
+    std::string command = "BEGIN\n";
+    for (int move = 0; move < width * height && winner == 0; move += 2) {
+      const Lines r = More(command);
+      int x = 0, y = 0;
+      ASSERT_EQ(r.size(), 1u);
+      ASSERT_TRUE(ParseMove(r[0], x, y)) << r[0];
+      ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << r[0];
+      ASSERT_EQ(cells[static_cast<size_t>(y * width + x)], 0) << r[0];
+      cells[static_cast<size_t>(y * width + x)] = 1;
+      if (five(x, y)) {
+        winner = 1;
+        break;
+      }
+      std::vector<int> free;
+      for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] == 0) free.push_back(static_cast<int>(i));
+      }
+      ASSERT_FALSE(free.empty());
+      const int pick = free[opponent() % free.size()];
+      cells[static_cast<size_t>(pick)] = 2;
+      if (five(pick % width, pick / width)) winner = 2;
+      command = "TURN " + std::to_string(pick % width) + "," + std::to_string(pick / width) + "\n";
+    }
+    EXPECT_EQ(winner, 1);
+  }
+}
+
+}  // namespace

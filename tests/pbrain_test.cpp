@@ -1,0 +1,113 @@
+// pbrain-quintrix as a board program or match runner meets it: a process on pipes, and whole
+// games of two such processes refereed by quintrix-brain-match.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/testing.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::vector<std::string> lines;
+};
+
+// Runs a command line with the input on its standard input; its output, line by line.
+Outcome RunProgram(const std::string& command, const std::string& input) {
+  const std::string dir = TemporaryDirectory();
+  std::ofstream(dir + "in.txt", std::ios::binary) << input;
+  const int raw =
+      std::system((command + " < '" + dir + "in.txt' > '" + dir + "out.txt' 2>&1").c_str());
+  Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+  std::ifstream out(dir + "out.txt", std::ios::binary);
+  for (std::string line; std::getline(out, line);) run.lines.push_back(line);
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+std::string Brain() {
+  return "'" + GameFile("pbrain-quintrix") + "'";
+}
+
+std::string Match(const std::string& arguments) {
+  return "'" + GameFile("quintrix-brain-match") + "' " + arguments;
+}
+
+class Pbrain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(GameFile("pbrain-quintrix"))) GTEST_SKIP() << "not built";
+  }
+};
+
+TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
+  const Outcome run = RunProgram(Brain(),
+                             "ABOUT\r\nINFO quintrix_seed 3\rSTART 15\nTURN 7,7\r\nTURN 7,7\r"
+                             "WHAT\nEND\r\nABOUT\r\n");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> answers;
+  for (const std::string& line : run.lines) {
+    EXPECT_TRUE(line.empty() || line.back() != '\r') << line;
+    if (line.rfind("MESSAGE ", 0) != 0 && line.rfind("DEBUG ", 0) != 0) answers.push_back(line);
+  }
+  ASSERT_EQ(answers.size(), 5u);
+  EXPECT_EQ(answers[0].rfind("name=\"QUINTRIX\"", 0), 0u) << answers[0];
+  EXPECT_EQ(answers[1], "OK");
+  int x = -1, y = -1;
+  EXPECT_EQ(std::sscanf(answers[2].c_str(), "%d,%d", &x, &y), 2) << answers[2];
+  EXPECT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15 && (x != 7 || y != 7)) << answers[2];
+  EXPECT_EQ(answers[3], "ERROR 7,7 is taken already");
+  EXPECT_EQ(answers[4], "UNKNOWN command WHAT");
+  // A MESSAGE says what the chosen cell is worth.
+  EXPECT_NE(run.lines.size(), answers.size());
+}
+
+TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {
+  // The match runner plays each game to a five or a full board and checks every answer: on the
+  // board, free, in time.
+  const struct {
+    const char* size;
+    int cells;
+  } boards[] = {{"width 15 height 15", 225}, {"width 30 height 18", 540}};
+  for (const auto& [size, cells] : boards) {
+    const Outcome run = RunProgram(Match(std::string("games 2 timeout 20000 ") + size), "");
+    ASSERT_EQ(run.status, 0) << size;
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (int game = 0; game < 2; ++game) {
+      std::istringstream words(run.lines[game]);
+      std::string g, first, winner, moves;
+      int n = 0, f = 0, w = 0, m = 0;
+      words >> g >> n >> first >> f >> winner >> w >> moves >> m;
+      EXPECT_EQ(n, game + 1);
+      EXPECT_EQ(f, game + 1);  // the brains take turns to begin
+      // The winner made the last move (the first player's moves are the odd ones); a draw
+      // fills the board.
+      if (w == 0) {
+        EXPECT_EQ(m, cells) << run.lines[game];
+      } else {
+        EXPECT_EQ(w == f, m % 2 == 1) << run.lines[game];
+      }
+      EXPECT_TRUE(words.eof()) << run.lines[game];
+    }
+    EXPECT_NE(run.lines[2].find("fouls 0"), std::string::npos) << run.lines[2];
+  }
+}
+
+TEST_F(Pbrain, TheMatchRunnerCatchesABrainThatDoesNotAnswerMoves) {
+  // cat repeats every command: START is not answered with OK, BEGIN not with a move.
+  const Outcome run = RunProgram(Match("games 2 width 15 height 15 timeout 2000 brain2 /bin/cat"), "");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[0].rfind("game 1 first 1 winner 1 moves 0 foul 2: START: answered ", 0), 0u)
+      << run.lines[0];
+  EXPECT_EQ(run.lines[1].rfind("game 2 first 2 winner 1 moves 0 foul 2: START: answered ", 0), 0u)
+      << run.lines[1];
+}
+
+}  // namespace
