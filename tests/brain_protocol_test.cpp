@@ -1,5 +1,7 @@
 // The computer player behind the brain protocol: every command, its errors, the line ends, and
 // whole games that must be the game's own.
+#include "ai/brain_protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "ai/brain_protocol.h"
 #include "ai/quiet_game.h"
 #include "core/board.h"
 #include "platform/clock.h"
@@ -118,11 +119,16 @@ TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
 }
 
 TEST(BrainProtocol, EveryLineEndAndAnyChunkingGiveTheSameSession) {
-  const Lines script = {"START 15", "INFO quintrix_seed 7", "TURN 7,7", "TURN 8,8", "TAKEBACK 8,8",
-                        "TURN 6,6", "ABOUT", "BOARD", "3,3,2", "4,4,1", "DONE", "RESTART",
+  const Lines script = {"START 15",     "INFO quintrix_seed 7",
+                        "TURN 7,7",     "TURN 8,8",
+                        "TAKEBACK 8,8", "TURN 6,6",
+                        "ABOUT",        "BOARD",
+                        "3,3,2",        "4,4,1",
+                        "DONE",         "RESTART",
                         "BEGIN"};
   std::string lf, crlf, cr;
-  for (const std::string& line : script) lf += line + "\n", crlf += line + "\r\n", cr += line + "\r";
+  for (const std::string& line : script)
+    lf += line + "\n", crlf += line + "\r\n", cr += line + "\r";
   const Lines expected = Session(lf);
   ASSERT_EQ(expected.size(), 9u);
   EXPECT_EQ(Session(crlf), expected);
@@ -192,8 +198,8 @@ TEST(BrainProtocol, AFullBoardIsAnErrorAndTheLastFreeCellIsPlayed) {
 // Every stone as the game knows it: the brain plays each move of a game from the position
 // alone (BOARD), as the player to move; one seed must give the game the game plays itself.
 std::vector<std::pair<int, int>> BrainGameByBoards(int seed, const std::string& settings) {
-  Lines r = Session("RECTSTART 30,18\nINFO quintrix_seed " + std::to_string(seed) + "\n" +
-                    settings);
+  Lines r =
+      Session("RECTSTART 30,18\nINFO quintrix_seed " + std::to_string(seed) + "\n" + settings);
   EXPECT_EQ(r, Lines{"OK"});
   std::vector<std::pair<int, int>> moves;
   for (int n = 0; n < MaxMoves; ++n) {

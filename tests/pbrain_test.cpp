@@ -48,8 +48,8 @@ class Pbrain : public ::testing::Test {
 
 TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
   const Outcome run = RunProgram(Brain(),
-                             "ABOUT\r\nINFO quintrix_seed 3\rSTART 15\nTURN 7,7\r\nTURN 7,7\r"
-                             "WHAT\nEND\r\nABOUT\r\n");
+                                 "ABOUT\r\nINFO quintrix_seed 3\rSTART 15\nTURN 7,7\r\nTURN 7,7\r"
+                                 "WHAT\nEND\r\nABOUT\r\n");
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> answers;
   for (const std::string& line : run.lines) {
@@ -101,7 +101,8 @@ TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {
 
 TEST_F(Pbrain, TheMatchRunnerCatchesABrainThatDoesNotAnswerMoves) {
   // cat repeats every command: START is not answered with OK, BEGIN not with a move.
-  const Outcome run = RunProgram(Match("games 2 width 15 height 15 timeout 2000 brain2 /bin/cat"), "");
+  const Outcome run =
+      RunProgram(Match("games 2 width 15 height 15 timeout 2000 brain2 /bin/cat"), "");
   EXPECT_EQ(run.status, 1);
   ASSERT_GE(run.lines.size(), 2u);
   EXPECT_EQ(run.lines[0].rfind("game 1 first 1 winner 1 moves 0 foul 2: START: answered ", 0), 0u)

@@ -233,9 +233,7 @@ int main(int argc, char** argv) {
     int winner = -1;
     std::string foul;
     int fouler = -1;
-    auto fail = [&](int b, const std::string& why) {
-      fouler = b, foul = why, winner = 1 - b;
-    };
+    auto fail = [&](int b, const std::string& why) { fouler = b, foul = why, winner = 1 - b; };
 
     for (int b = 0; b < 2 && fouler < 0; ++b) {
       Brain& brain = brains[b];
@@ -323,8 +321,9 @@ int main(int argc, char** argv) {
       clean = false;
     }
   }
-  std::printf("games %d on %dx%d: wins1 %d wins2 %d draws %d; first player %d, second %d; fouls %d\n",
-              games, width, height, wins[0], wins[1], draws, firstWins, secondWins, fouls);
+  std::printf(
+      "games %d on %dx%d: wins1 %d wins2 %d draws %d; first player %d, second %d; fouls %d\n",
+      games, width, height, wins[0], wins[1], draws, firstWins, secondWins, fouls);
   std::printf("moves %ld, per move %.3f ms on average, %.3f ms at most\n", moveCount,
               moveCount ? totalMs / static_cast<double>(moveCount) : 0.0, longestMs);
   return clean ? 0 : 1;

@@ -154,13 +154,14 @@ void AnswerMove(std::vector<std::string>& replies) {
     return;
   }
   PutStone(x, y, true);
-  replies.push_back(opening ? "MESSAGE QUINTRIX opens at " + Cell(x, y) + " near the centre"
-                            : "MESSAGE QUINTRIX plays " + Cell(x, y) + ", score " +
-                                  std::to_string(static_cast<int64_t>(ScoreGrid(MoveColumn, MoveRow))));
+  replies.push_back(opening
+                        ? "MESSAGE QUINTRIX opens at " + Cell(x, y) + " near the centre"
+                        : "MESSAGE QUINTRIX plays " + Cell(x, y) + ", score " +
+                              std::to_string(static_cast<int64_t>(ScoreGrid(MoveColumn, MoveRow))));
   replies.push_back("DEBUG player " + std::to_string(BrainPlayer) + ", IQ " +
                     std::to_string(BrainIQ) + ", " + StrategyName(BrainStrategy) + ", density " +
                     (BrainDensity ? "on" : "off") + ", " + std::to_string(MoveCount) +
-                    " stones on the board");
+                    (MoveCount == 1 ? " stone" : " stones") + " on the board");
   replies.push_back(Cell(x, y));
 }
 
@@ -272,8 +273,7 @@ void BoardLine(std::string_view line, std::vector<std::string>& replies) {
     return;
   }
   if (xyf[2] != 1 && xyf[2] != 2) {
-    replies.push_back("ERROR a stone is 1 (own) or 2 (opponent's), not " +
-                      std::to_string(xyf[2]));
+    replies.push_back("ERROR a stone is 1 (own) or 2 (opponent's), not " + std::to_string(xyf[2]));
     return;
   }
   for (const auto& stone : BoardStones) {
@@ -282,8 +282,8 @@ void BoardLine(std::string_view line, std::vector<std::string>& replies) {
       return;
     }
   }
-  BoardStones.push_back({static_cast<int>(xyf[0]), static_cast<int>(xyf[1]),
-                         static_cast<int>(xyf[2])});
+  BoardStones.push_back(
+      {static_cast<int>(xyf[0]), static_cast<int>(xyf[1]), static_cast<int>(xyf[2])});
 }
 
 void Command(std::string_view line, std::vector<std::string>& replies) {
