@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_number.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,9 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 int ParseNumber(const std::string& name, const std::string& text, int low, int high) {
   int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || at != end || value < low || value > high) {
+  if (!IsWholeNumber(text, low, high, value)) {
     Usage(name + " takes a whole number from " + std::to_string(low) + " to " +
           std::to_string(high) + ", not \"" + text + "\"");
   }

@@ -4,13 +4,13 @@
 //                   [iq2 I] [strategy2 S] [density2 D]
 // Strategies: 0 Balanced, 1 Defensive, 2 Offensive. Defaults: 100 games, seed 1, both sides
 // IQ 100, Offensive, density on (the game's own defaults).
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "ai/quiet_game.h"
 #include "platform/clock.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ namespace {
 int ParseNumber(const std::string& name, const char* word, int low, int high) {
   int value = 0;
   const std::string text = word;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || at != end || value < low || value > high) {
+  if (!IsWholeNumber(text, low, high, value)) {
     Usage(name + " takes a whole number from " + std::to_string(low) + " to " +
           std::to_string(high) + ", not \"" + text + "\"");
   }
