@@ -188,10 +188,11 @@ TEST_F(Options, ValuesOutsideTheirRangeFallBackToTheDefault) {
   }
 }
 
-TEST_F(Options, AFileThatCannotBeWrittenEndsTheProgram) {
+TEST_F(Options, AFileThatCannotBeWrittenEndsTheStartButNotTheSave) {
+  // The start cannot go on without its options; the exit names the file and writes the others.
   WorkingDir = TemporaryDirectory() + "missing/";
   EXPECT_EQ(RunWithScript("", LoadOptions), 1);
-  EXPECT_EQ(RunWithScript("", SaveOptions), 1);
+  EXPECT_FALSE(SaveOptions());
 }
 
 TEST_F(Options, AResetInMidGameKeepsTheGameAndTheSong) {

@@ -90,11 +90,11 @@ class SavedGameTest : public ::testing::Test {
     ClearGame();
     LoadStatistics();
     LoadOptions();
-    SettingsLoaded = true;
+    SavedGameRead = true;
     ClearGame();
     LetGo();
   }
-  void TearDown() override { SettingsLoaded = false; }
+  void TearDown() override { SavedGameRead = false; }
 };
 
 TEST_F(SavedGameTest, YesKeepsTheGameForTheNextStart) {
@@ -320,7 +320,7 @@ TEST_F(SavedGameTest, ForcedEndKeepsTheGameOptionsAndStatistics) {
 
 TEST_F(SavedGameTest, ForcedEndWritesNothingBeforeTheFilesAreLoaded) {
   WorkingDir = TemporaryDirectory();
-  SettingsLoaded = false;
+  SavedGameRead = false;
   EXPECT_EQ(RunWithScript("wait 0.3\nclose\nwait 1\n", PlayOn), 0);
   EXPECT_TRUE(std::filesystem::is_empty(WorkingDir));
 }

@@ -11,21 +11,30 @@ namespace {
 constexpr int StepColumn[4] = {1, 0, 1, 1};
 constexpr int StepRow[4] = {1, 1, 0, -1};
 
+// The player's symbols among the five cells centred on (c, r) along direction d.
+int LineCount(int player, int c, int r, int d) {
+  int count = 0;
+  for (int k = -2; k <= 2; ++k) count += Board(c + k * StepColumn[d], r + k * StepRow[d]) == player;
+  return count;
+}
+
 }  // namespace
+
+bool FiveStands(int player) {
+  for (int c = 1; c <= FieldColumns; ++c)
+    for (int r = 1; r <= FieldRows; ++r)
+      for (int d = 0; d < 4; ++d)
+        if (Board(c, r) == player && LineCount(player, c, r, d) == 5) return true;
+  return false;
+}
 
 float CheckFive(int player) {
   float result = 0;
-  float counter[4] = {0, 0, 0, 0};
   for (int c = 1; c <= FieldColumns; ++c) {
     for (int r = 1; r <= FieldRows; ++r) {
       if (Board(c, r) != player) continue;
-      for (int k = -2; k <= 2; ++k) {
-        for (int d = 0; d < 4; ++d) {
-          if (Board(c + k * StepColumn[d], r + k * StepRow[d]) == player) counter[d] += 1;
-        }
-      }
       for (int d = 0; d < 4; ++d) {
-        if (counter[d] == 5) {
+        if (LineCount(player, c, r, d) == 5) {
           result = 1;
           for (int m = -2; m <= 2; ++m) {
             const int x = c + m * StepColumn[d], y = r + m * StepRow[d];
@@ -35,7 +44,6 @@ float CheckFive(int player) {
             Delay(0.5);
           }
         }
-        counter[d] = 0;
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "music/driver.h"
 #include "music/songs.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -69,6 +70,7 @@ void Step(const char* message, Work work) {
 }  // namespace
 
 void RunProgram() {
+  SavedGameRead = false;
   SetScreenMode(0);
   SetTextColour(14, 1);
   ClearTextScreen();
@@ -89,12 +91,12 @@ void RunProgram() {
   });
   Step(" > Detecting Working Directory...", [] { FindWorkingDirectory("QUINTRIX.FNT"); });
   SetScreenshotDirectory(WorkingDir.empty() ? std::string("./") : WorkingDir);
+  // What a run killed in the middle of writing its files left behind.
+  RemoveStaleTemporaries(WorkingDir, {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX"});
   Step(" > Loading Font...", LoadFont);
   Step(" > Reading Menu Bar Items...", LoadMenuBar);
   Step(" > Loading Statistics...", LoadStatistics);
   Step(" > Loading Game Options...", LoadOptions);
-  // From here a forced end has settings worth writing back.
-  SettingsLoaded = true;
 
   SayLine();
   SayLine(FrameLine(TopLeft, Horizontal, TopRight, 27));

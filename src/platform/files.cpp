@@ -1,11 +1,18 @@
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "platform/host.h"
 
@@ -37,23 +44,114 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes) {
   return bytes;
 }
 
-bool WriteFileAtomic(const std::string& path, const Bytes& bytes) {
-  const std::string temporary = path + ".new";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
-    ReportToTerminal("Cannot write " + temporary + ": " + std::strerror(errno));
-    return false;
-  }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ReportToTerminal("Cannot write " + path + ": " + std::strerror(errno));
-    std::remove(temporary.c_str());
-    return false;
+namespace {
+
+bool WriteAll(int fd, const Bytes& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
   return true;
+}
+
+constexpr size_t RandomLetters = 6;
+
+// ".OPTIONS.QDX.x7Gq2b.tmp": hidden, and plainly ours.
+std::string TemporaryName(const std::string& name) {
+  static constexpr char Letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string temporary = "." + name + ".";
+  for (size_t i = 0; i < RandomLetters; ++i) temporary += Letters[random() % (sizeof Letters - 1)];
+  return temporary + ".tmp";
+}
+
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+  const std::string head = "." + name + ".", tail = ".tmp";
+  if (entry.size() != head.size() + RandomLetters + tail.size()) return false;
+  if (entry.compare(0, head.size(), head) != 0) return false;
+  if (entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) return false;
+  for (size_t i = head.size(); i < head.size() + RandomLetters; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const Bytes& bytes) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto failed = [&](const char* step, int error) {
+    ReportToTerminal(" ERROR: Could not write " + path + " (" + step +
+                     "): " + std::strerror(error));
+    return false;
+  };
+  if (name.empty()) return failed("no file name", EISDIR);
+  // Everything happens relative to the folder as it was opened here, so that a folder renamed
+  // or replaced in the meantime cannot send the file elsewhere.
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return failed("open the folder", errno);
+  // A name nobody else has, created by this call alone: never an existing file, never through a
+  // planted link, never shared with a second game writing in the same folder.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = TemporaryName(name);
+    fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int error = errno;
+    close(dir);
+    return failed("create a temporary file", error);
+  }
+  // Held until the temporary has its final name: the clean-up at the next start leaves a write
+  // in progress alone.
+  flock(fd, LOCK_EX);
+  const char* step = "write";
+  bool ok = WriteAll(fd, bytes);
+  if (ok) step = "sync", ok = fsync(fd) == 0;
+  if (ok) step = "rename", ok = renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
+  int error = errno;
+  if (!ok) unlinkat(dir, temporary.c_str(), 0);
+  if (close(fd) != 0 && ok) step = "close", ok = false, error = errno;
+  // The new name lives in the folder: synced, it survives a power cut too. A file system that
+  // cannot sync folders (EINVAL) has the file in place all the same.
+  if (ok && fsync(dir) != 0 && errno != EINVAL)
+    ReportToTerminal("Could not sync the folder of " + path + ": " + std::strerror(errno));
+  close(dir);
+  return ok || failed(step, error);
+}
+
+void RemoveStaleTemporaries(const std::string& directory, const std::vector<std::string>& names) {
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (!listing) return;
+  const int dir = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    const std::string file = entry->d_name;
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return IsTemporaryOf(file, name); }))
+      continue;
+    // Only a plain file of ours, never through a link, and only when no write holds it.
+    const int fd = openat(dir, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {
+    }, named{};
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dir, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+        unlinkat(dir, file.c_str(), 0) == 0)
+      ReportToTerminal("Removed " + directory + file + ", left by a write that was cut short.");
+    close(fd);
+  }
+  closedir(listing);
 }
 
 bool DeleteFile(const std::string& path) {

@@ -13,9 +13,15 @@ bool FileExists(const std::string& path);
 int64_t FileLength(const std::string& path);
 // The file's bytes, at most maxBytes of them; nothing when it cannot be opened.
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes = SIZE_MAX);
-// Replaces the file with these bytes through a temporary file and a rename, so a crash never
-// leaves a torn file. Returns false (and says why on standard error) when that fails.
+// Replaces the file with these bytes through a temporary file of its own in the same folder
+// (".NAME.XXXXXX.tmp", created exclusively, never through a link), synced and renamed over the
+// file, the folder synced after: a crash leaves the old file or the new one, never a torn one.
+// Returns false (and says why on standard error) when that fails; the old file then stays.
 bool WriteFileAtomic(const std::string& path, const Bytes& bytes);
+// Removes the temporaries that a run killed in the middle of WriteFileAtomic left in the
+// directory ("" the current one) for these file names: plain files of this user only, never
+// through a link, never one that a write in progress holds.
+void RemoveStaleTemporaries(const std::string& directory, const std::vector<std::string>& names);
 bool DeleteFile(const std::string& path);
 
 // Little-endian fields; reading beyond the end gives 0, as a short record reads on DOS.

@@ -1,8 +1,10 @@
 #include "records/saved_game.h"
 
 #include <string>
+#include <vector>
 
 #include "core/board.h"
+#include "core/five.h"
 #include "core/mouse_wait.h"
 #include "core/working_dir.h"
 #include "music/songs.h"
@@ -18,7 +20,7 @@
 #include "ui/picture.h"
 #include "ui/text.h"
 
-bool SettingsLoaded = false;
+bool SavedGameRead = false;
 
 namespace {
 
@@ -29,13 +31,13 @@ std::string SavedGameFile() {
 }
 
 // All 540 entries, the empty ones too, so the file always has its full length.
-void WriteSavedGame() {
+bool WriteSavedGame() {
   Bytes bytes(SavedGameBytes, 0);
   for (int n = 1; n <= MaxMoves; ++n) {
     PutInt16(bytes, 4 * (n - 1), MoveList(n, 1));
     PutInt16(bytes, 4 * (n - 1) + 2, MoveList(n, 2));
   }
-  WriteFileAtomic(SavedGameFile(), bytes);
+  return WriteFileAtomic(SavedGameFile(), bytes);
 }
 
 void DrawButton(float x1, float x2, float labelX, const char* label) {
@@ -54,6 +56,23 @@ void StopMusic() {
   StopSong();
   FreeSong(SongHandle);
   FreeAllSongs();
+}
+
+// Every file has been tried; those that could not be written are named where the player looks,
+// in the top-left corner of the screen (the terminal has heard why), and the program ends.
+[[noreturn]] void EndUnwritten(const std::vector<std::string>& names) {
+  float y = 2;
+  for (const std::string& name : names) {
+    const std::string message = " ERROR: Could not write " + name;
+    if (ScreenMode() == 0) {
+      PrintLine(message);
+    } else {
+      FilledBox(0, y - 2, 6 * static_cast<float>(message.size()) + 3, y + 7, 0);
+      DrawText(2, y, 15, message);
+      y += 10;
+    }
+  }
+  EndProgram(1);
 }
 
 }  // namespace
@@ -90,6 +109,8 @@ void RestoreSavedGame() {
     }
   }
   DeleteFile(file);
+  // From now on the game lives in memory only, and a forced end is what keeps it.
+  SavedGameRead = true;
   // The options announce the game; when the board holds another one, the board wins.
   if (MoveCount != restored) {
     MoveCount = static_cast<int16_t>(restored);
@@ -99,6 +120,7 @@ void RestoreSavedGame() {
 
 void ExitProgram() {
   WaitMouseRelease();
+  std::vector<std::string> unwritten;
   if (MoveCount != 0) {
     ShowMouse(0);
     DrawRaisedFrame(99, 59, 220, 130, 0);
@@ -115,22 +137,25 @@ void ExitProgram() {
       if (y <= 100 || y >= 120) continue;
       if (x > 109 && x < 155) {
         ShowMouse(0);
-        WriteSavedGame();
+        if (!WriteSavedGame()) unwritten.push_back("MOVELIST.QDX");
         PressAndRelease(109, 155, 122, "YES");
         break;
       }
       if (x > 165 && x < 210) {
-        ShowMouse(0);
-        PressAndRelease(165, 210, 181, "NO");
-        CountUnfinishedGame();
+        // Taken at the press, as YES is: a close while the button is shown pressed must not
+        // keep the game after all.
+        if (!CountUnfinishedGame()) unwritten.push_back("STATS.QDX");
         // The options must not announce moves that were not kept.
         MoveCount = 0;
+        ShowMouse(0);
+        PressAndRelease(165, 210, 181, "NO");
         break;
       }
     }
   }
-  SaveOptions();
+  if (!SaveOptions()) unwritten.push_back("OPTIONS.QDX");
   StopMusic();
+  if (!unwritten.empty()) EndUnwritten(unwritten);
   ClearScreen();
   ShowBitmap(WorkingDir + "THANKS.QDX");
   // A click or a key, whichever comes first; a key counts without the mouse moving.
@@ -143,13 +168,26 @@ void ExitProgram() {
 
 void ForcedExit() {
   // Keeps what the exit would keep, without its questions: a game in progress is saved as YES
-  // saves it. Before the start-up has loaded the files there is nothing of the player's to keep,
-  // and writing the defaults would only overwrite what is there.
-  if (SettingsLoaded) {
-    if (MoveCount != 0) WriteSavedGame();
-    SaveOptions();
-    SaveStatistics();
+  // saves it. Until the saved game has been read back, the files on disk are all there is: the
+  // game in them is not on the board yet, and nothing the player did since needs keeping.
+  std::vector<std::string> unwritten;
+  if (SavedGameRead) {
+    if (MoveCount != 0) {
+      // A five decides the game even while it is still being highlighted: the result counts as
+      // EndGame would count it, once, and a decided game is never kept to be played on.
+      const int winner = FiveStands(1) ? 1 : FiveStands(2) ? 2 : 0;
+      if (winner == 0) {
+        if (!WriteSavedGame()) unwritten.push_back("MOVELIST.QDX");
+      } else {
+        if (PlayerMode == 0) RecordResult(winner);
+        MoveCount = 0;
+      }
+    }
+    // Each file on its own: one that fails does not keep the others from being written.
+    if (!SaveOptions()) unwritten.push_back("OPTIONS.QDX");
+    if (!SaveStatistics()) unwritten.push_back("STATS.QDX");
   }
   StopMusic();
+  if (!unwritten.empty()) EndUnwritten(unwritten);
   EndProgram(0);
 }

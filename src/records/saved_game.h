@@ -2,9 +2,9 @@
 // and the exit sequence.
 #pragma once
 
-// Set by the start-up once the statistics and the options are loaded: from then on a forced end
-// (ForcedExit, platform/host.h) writes the game, the options and the statistics.
-extern bool SettingsLoaded;
+// Set once RestoreSavedGame has read the saved game back: from then on a forced end (ForcedExit,
+// platform/host.h) writes the game, the options and the statistics; before, it writes nothing.
+extern bool SavedGameRead;
 
 void RestoreSavedGame();
 [[noreturn]] void ExitProgram();

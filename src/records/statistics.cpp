@@ -41,13 +41,13 @@ std::string NumberText(int value) {
 
 }  // namespace
 
-void SaveStatistics() {
+bool SaveStatistics() {
   const StatisticsRecord& s = Statistics;
   Bytes bytes(RecordBytes, 0);
   const int16_t fields[] = {s.Wins,          s.Losses,     s.LongestWinStreak, s.LongestLossStreak,
                             s.CurrentStreak, s.FastestWin, s.FastestLoss,      s.UnfinishedGames};
   for (size_t i = 0; i < 8; ++i) PutInt16(bytes, 2 * i, fields[i]);
-  WriteFileAtomic(StatisticsFile(), bytes);
+  return WriteFileAtomic(StatisticsFile(), bytes);
 }
 
 void LoadStatistics() {
@@ -82,11 +82,10 @@ void RecordResult(int winner) {
   SaveStatistics();
 }
 
-void CountUnfinishedGame() {
-  if (MoveCount > 0 && PlayerMode == 0) {
-    Statistics.UnfinishedGames = Step(Statistics.UnfinishedGames, 1);
-    SaveStatistics();
-  }
+bool CountUnfinishedGame() {
+  if (MoveCount <= 0 || PlayerMode != 0) return true;
+  Statistics.UnfinishedGames = Step(Statistics.UnfinishedGames, 1);
+  return SaveStatistics();
 }
 
 void ShowStatistics() {

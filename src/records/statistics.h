@@ -16,9 +16,11 @@ struct StatisticsRecord {
 extern StatisticsRecord Statistics;
 
 void LoadStatistics();
-// Writes the record in memory to the file (every change does; so does a forced end).
-void SaveStatistics();
+// Writes the record in memory to the file (every change does; so does a forced end); false when
+// the file could not be written.
+bool SaveStatistics();
 void RecordResult(int winner);
-void CountUnfinishedGame();
+// False when the record had to be written and could not be.
+bool CountUnfinishedGame();
 void ShowStatistics();
 void ClearStatistics();

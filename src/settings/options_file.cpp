@@ -105,7 +105,7 @@ void LoadOptions() {
   MoveCount = Checked(record, MoveCountAt, 0, MaxMoves);
 }
 
-void SaveOptions() {
+bool SaveOptions() {
   // Whatever follows the record in the file is kept as it is.
   Bytes bytes = ReadFileBytes(OptionsPath()).value_or(Bytes{});
   if (bytes.size() < OptionsRecordBytes) bytes.resize(OptionsRecordBytes, 0);
@@ -122,7 +122,7 @@ void SaveOptions() {
   PutInt16(bytes, GridStyleAt, GridStyle);
   PutInt16(bytes, CurrentPlayerAt, CurrentPlayer);
   PutInt16(bytes, MoveCountAt, MoveCount);
-  WriteRecord(bytes);
+  return WriteFileAtomic(OptionsPath(), bytes);
 }
 
 void ResetOptions() {

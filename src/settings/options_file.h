@@ -6,6 +6,7 @@
 constexpr int OptionsRecordBytes = 34;
 
 void LoadOptions();
-void SaveOptions();
+// False when the file could not be written (the exit names it and tries the other files).
+bool SaveOptions();
 // Back to the defaults, keeping the game on the board, the player to move and the song.
 void ResetOptions();
