@@ -338,4 +338,40 @@ TEST_F(SavedGameTest, ForcedEndAfterAFinishedGameSavesNoGame) {
   EXPECT_EQ(OptionsField(MoveCountAt), 0);
 }
 
+TEST_F(SavedGameTest, AFileThatCannotBeWrittenKeepsNoOtherFromBeingWritten) {
+  // A folder where the saved game should go: the game cannot be kept, the rest is.
+  const struct {
+    const char* what;
+    const char* script;
+    void (*during)();
+  } cases[] = {
+      {"close", "wait 0.3\nclose\n", PlayOn},
+      {"exit, YES", AnswerYes,
+       +[] {
+         PlayMoves(Moves, 3);
+         ExitProgram();
+       }},
+  };
+  for (const auto& c : cases) {
+    ClearGame();
+    DeleteFile(WorkingDir + "OPTIONS.QDX");
+    DeleteFile(WorkingDir + "STATS.QDX");
+    std::filesystem::create_directories(SavedGame());
+    PlayerMode = 2;
+    Statistics.Wins = 6;
+    EXPECT_EQ(RunWithScript(c.script, c.during), 1) << c.what;
+    EXPECT_TRUE(std::filesystem::is_directory(SavedGame())) << c.what;
+    EXPECT_EQ(OptionsField(MoveCountAt), 3) << c.what;
+    EXPECT_EQ(OptionsField(PlayerModeAt), 2) << c.what;
+    if (std::string(c.what) == "close") {
+      EXPECT_EQ(GetInt16(ReadFileBytes(WorkingDir + "STATS.QDX").value_or(Bytes{}), 0), 6);
+    }
+    // Named on the screen, not hidden behind the farewell picture.
+    EXPECT_EQ(ScreenMode(), 7) << c.what;
+    EXPECT_NE(CountPixels(2, 2, 200, 8, 15), 0) << c.what;
+    std::filesystem::remove(SavedGame());
+    LetGo();
+  }
+}
+
 }  // namespace
