@@ -32,7 +32,6 @@ Bytes Text(const std::string& text) {
 class AtomicWrite : public ::testing::Test {
  protected:
   void SetUp() override { dir = TemporaryDirectory(); }
-  void TearDown() override { fs::remove_all(dir); }
   std::string dir;
 };
 

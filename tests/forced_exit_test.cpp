@@ -147,26 +147,11 @@ class ForcedExit : public ::testing::Test {
     previous = fs::current_path();
     fs::current_path(dir);
   }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::current_path(previous); }
   std::optional<Bytes> File(const char* name) { return ReadFileBytes(dir + name); }
   std::string dir;
   fs::path previous;
 };
-
-// What a new process starts with: zero arrays, then the start-up's loading and restoring.
-void NextStart() {
-  ClearGame();
-  Statistics = {};
-  LoadStatistics();
-  LoadOptions();
-  SetScreenMode(7);
-  ClearBoard();
-  DrawBoard();
-  RestoreSavedGame();
-}
 
 TEST_F(ForcedExit, EveryStageKeepsWhatItShouldAndNothingFalse) {
   for (const Stage& s : Stages()) {

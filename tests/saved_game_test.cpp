@@ -36,18 +36,6 @@ int16_t OptionsField(size_t offset) {
 }
 constexpr size_t PlayerModeAt = 20, CurrentPlayerAt = 30, MoveCountAt = 32;
 
-// The start-up's part in a saved game: files loaded, empty board drawn, the game restored.
-void NextStart() {
-  ClearGame();
-  MoveCount = 77;
-  LoadStatistics();
-  LoadOptions();
-  SetScreenMode(7);
-  ClearBoard();
-  DrawBoard();
-  RestoreSavedGame();
-}
-
 int CellsHolding(int code) {
   int count = 0;
   for (int c = 1; c <= FieldColumns; ++c)

@@ -5,6 +5,9 @@
 #include "core/board.h"
 #include "core/working_dir.h"
 #include "platform/video.h"
+#include "records/saved_game.h"
+#include "records/statistics.h"
+#include "settings/options_file.h"
 #include "support/testing.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
@@ -42,6 +45,17 @@ void PlayMoves(const int (*cells)[2], int moves) {
   MoveCount = static_cast<int16_t>(moves);
   CurrentPlayer = static_cast<int16_t>(moves % 2 == 0 ? 1 : 2);
   RedrawGameScreen();
+}
+
+void NextStart() {
+  ClearGame();
+  Statistics = {};
+  LoadStatistics();
+  LoadOptions();
+  SetScreenMode(7);
+  ClearBoard();
+  DrawBoard();
+  RestoreSavedGame();
 }
 
 bool CellShows(int c, int r, int colour) {

@@ -13,5 +13,8 @@ void ClearGame();
 // The first moves of the cells (column, row), player 1 first, as the main loop leaves them: on
 // the board, in the move list, the next player to move; the game screen drawn again.
 void PlayMoves(const int (*cells)[2], int moves);
+// What a new process's start-up makes of the files in WorkingDir: zero arrays and records, the
+// statistics and options loaded, the empty board drawn and the saved game restored.
+void NextStart();
 // Whether any pixel of the cell's interior on the visible page shows the colour (its symbol).
 bool CellShows(int c, int r, int colour);
