@@ -206,6 +206,37 @@ void CheckButtons() {
   Expect(MouseState.Buttons == 0, "a click made while the game was busy is lost");
 }
 
+// The window shows the whole blue screen with its white bottom-right pixel: centred, 4:3, as
+// large as the window's output allows.
+void ExpectWholePicture(const std::string& when) {
+  SDL_Renderer* renderer = SDL_GetRenderer(GameWindow());
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4)) {
+    Expect(false, when + ": cannot read the window: " + SDL_GetError());
+    return;
+  }
+  int left = w, top = h, right = -1, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF) != 0) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  const int pw = right - left + 1, ph = bottom - top + 1;
+  const bool fills = pw >= w - 1 || ph >= h - 1;
+  const bool shaped = std::abs(pw * 3 - ph * 4) <= 8;
+  const bool centred =
+      std::abs(left - (w - 1 - right)) <= 1 && std::abs(top - (h - 1 - bottom)) <= 1;
+  const bool corner =
+      right >= 0 && (pixels[static_cast<size_t>(bottom) * w + right] & 0xFFFFFF) == 0xFFFFFF;
+  Expect(fills && shaped && centred && corner,
+         when + ": the whole screen in " + std::to_string(w) + " x " + std::to_string(h) +
+             " (picture " + std::to_string(pw) + " x " + std::to_string(ph) + " at " +
+             std::to_string(left) + ", " + std::to_string(top) + ")");
+}
+
 void CheckKeys() {
   KeyboardHostClear();
   const struct {
@@ -229,13 +260,22 @@ void CheckKeys() {
     const std::string got = InKey();
     Expect(got == k.code, std::string("key ") + SDL_GetScancodeName(k.scancode));
   }
-  // Alt+Enter switches to full screen and back; it is no key for the game.
+  // Alt+Enter switches to full screen and back; it is no key for the game. The whole screen is
+  // in the picture after each switch, not a part of it blown up.
+  SetUpScreen(7);
+  ShowMouse(0);
+  FilledBox(0, 0, 319, 199, 1);
+  Point(319, 199, 15);
+  Settle(60);
+  ExpectWholePicture("before Alt+Enter");
   PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-  Settle(100);
+  Settle(300);
   Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "Alt+Enter: full screen");
+  ExpectWholePicture("full screen");
   PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-  Settle(100);
+  Settle(300);
   Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN), "Alt+Enter: window");
+  ExpectWholePicture("back in the window");
   Expect(InKey().empty(), "Alt+Enter is no key for the game");
   // Text: ASCII as it is, Latin-1 in the DOS code page, the rest dropped.
   PushText("a \xC3\xA9\xE2\x82\xAC\xC3\x9C~");

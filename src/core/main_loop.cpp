@@ -7,11 +7,16 @@
 #include "core/five.h"
 #include "core/game_end.h"
 #include "core/mouse_wait.h"
+#include "platform/clock.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
 #include "ui/mouse.h"
 
+float ComputerPace = 0;
+
 namespace {
+
+float LastComputerMoveAt = -1;  // Timer() of the last paced move; -1: none yet
 
 int OtherPlayer(int player) {
   return player == 1 ? 2 : 1;
@@ -62,9 +67,21 @@ void HumanAgainstHuman() {
   ShowMouse(1);
 }
 
+// Whether the pace allows the next move now. The clock wraps at midnight: a time before the
+// last move means a new day, and the move is due.
+bool PaceAllowsMove() {
+  if (ComputerPace <= 0) return true;
+  const float now = Timer();
+  if (LastComputerMoveAt >= 0 && now >= LastComputerMoveAt &&
+      now - LastComputerMoveAt < ComputerPace)
+    return false;
+  LastComputerMoveAt = now;
+  return true;
+}
+
 // One move of a computer-against-computer game; a full field stops the game there.
 void ComputerAgainstComputer() {
-  if (!ChooseMove()) return;
+  if (!PaceAllowsMove() || !ChooseMove()) return;
   ShowMouse(0);
   PlaceSymbol(CurrentPlayer);
   const int mover = CurrentPlayer;
@@ -77,8 +94,10 @@ void ComputerAgainstComputer() {
 }  // namespace
 
 void PlaceSymbol(int player) {
+  ClearMoveMark();
   DrawCellSymbol(MoveColumn, MoveRow, player);
   Board(MoveColumn, MoveRow) = static_cast<int16_t>(player);
+  if (PlayerMode == 1 || (PlayerMode == 0 && player == 2)) MarkComputerMove(MoveColumn, MoveRow);
 }
 
 void RecordMove() {

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/board.h"
+#include "core/command_line.h"
 #include "core/main_loop.h"
 #include "core/timing.h"
+#include "core/user_folder.h"
 #include "core/working_dir.h"
 #include "music/driver.h"
 #include "music/songs.h"
@@ -14,9 +16,11 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "platform/window_options.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "settings/options_file.h"
+#include "settings/port_options.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
 #include "ui/mouse.h"
@@ -90,9 +94,14 @@ void RunProgram() {
     SetMouseRangeY(0, 200);
   });
   Step(" > Detecting Working Directory...", [] { FindWorkingDirectory("QUINTRIX.FNT"); });
-  SetScreenshotDirectory(WorkingDir.empty() ? std::string("./") : WorkingDir);
+  FindUserFolder();
   // What a run killed in the middle of writing its files left behind.
-  RemoveStaleTemporaries(WorkingDir, {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX"});
+  RemoveStaleTemporaries(UserFile(""),
+                         {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX", PortOptionsFileName});
+  LoadPortOptions(UserFile(PortOptionsFileName));
+  if (FullscreenChoice >= 0) FullscreenWindow = FullscreenChoice == 1;
+  ApplyWindowOptions();
+  SetScreenshotDirectory(UserFile(""));
   Step(" > Loading Font...", LoadFont);
   Step(" > Reading Menu Bar Items...", LoadMenuBar);
   Step(" > Loading Statistics...", LoadStatistics);

@@ -24,6 +24,7 @@ void TakeBack() {
   if (MoveCount < 2) return;
   ShowMouse(0);
   RestoreBackdrop();
+  ClearMoveMark();
   if (PlayerMode == 0) {
     // The human's move and the computer's answer go; the human is to move again.
     RemoveMove(MoveCount);

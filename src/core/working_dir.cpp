@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,17 +121,29 @@ void Missing(const std::string& fileName) {
 
 void FindWorkingDirectory(const std::string& fileName) {
   WorkingDir = "";
+  if (!DataDirectory.empty()) {
+    if (FileLength(DataDirectory + fileName) == 0) Missing(fileName);
+    WorkingDir = DataDirectory;
+    return;
+  }
   if (FileLength(fileName) > 0) return;
   // An empty font file here is a leftover of a failed start: it goes, so that nothing takes
   // this folder for the game's.
   struct stat info {};
   if (lstat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
     DeleteFile(fileName);
-  // The data files lie together with the program, or where the game was installed.
+  // The data files lie together with the program, or where an install put them beside it
+  // (any prefix, a staging tree, an unpacked package), or where the game was installed.
   const std::string programDirectory = ProgramDirectory();
-  if (!programDirectory.empty() && FileLength(programDirectory + fileName) > 0) {
-    WorkingDir = programDirectory;
-    return;
+  if (!programDirectory.empty()) {
+    const std::string installed =
+        std::filesystem::path(programDirectory + "../share/quintrix/").lexically_normal();
+    for (const std::string& directory : {programDirectory, installed}) {
+      if (FileLength(directory + fileName) > 0) {
+        WorkingDir = directory;
+        return;
+      }
+    }
   }
   for (const std::string& directory : InstalledDataDirectories) {
     if (Adoptable(WithSlash(directory), fileName)) {

@@ -2,4 +2,5 @@
 
 std::string WorkingDir;
 std::vector<std::string> InstalledDataDirectories = {QUINTRIX_DATA_DIR};
+std::string DataDirectory;
 std::string SearchRoot = "/";

@@ -10,6 +10,11 @@ constexpr int SoundSampleRate = 44100;
 // thread in the window, inside polls when headless; always under the audio lock.
 void SoundRender(int16_t* out, int frames);
 
+// The music's volume from 0 (silent) to 100 (as the synthesizer renders it), applied by the
+// backends to what SoundRender gave them.
+extern int SoundVolume;
+void ApplySoundVolume(int16_t* out, int frames);
+
 // Implemented by the backends.
 bool AudioDeviceOpen();  // false (with a line on standard error) when there is no device
 void AudioDeviceClose();

@@ -6,6 +6,7 @@
 #include "core/board.h"
 #include "core/five.h"
 #include "core/mouse_wait.h"
+#include "core/user_folder.h"
 #include "core/working_dir.h"
 #include "music/songs.h"
 #include "platform/files.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr size_t SavedGameBytes = 4 * MaxMoves;
 
 std::string SavedGameFile() {
-  return WorkingDir + "MOVELIST.QDX";
+  return UserFile("MOVELIST.QDX");
 }
 
 // All 540 entries, the empty ones too, so the file always has its full length.

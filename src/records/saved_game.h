@@ -1,4 +1,4 @@
-// The unfinished game kept in WorkingDir + "MOVELIST.QDX" between an exit and the next start,
+// The unfinished game kept in the user folder's "MOVELIST.QDX" between an exit and the next start,
 // and the exit sequence.
 #pragma once
 

@@ -5,7 +5,7 @@
 
 #include "core/board.h"
 #include "core/mouse_wait.h"
-#include "core/working_dir.h"
+#include "core/user_folder.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "settings/options.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr size_t RecordBytes = 16;
 
 std::string StatisticsFile() {
-  return WorkingDir + "STATS.QDX";
+  return UserFile("STATS.QDX");
 }
 
 // The counters stop at the ends of their 16 bits instead of wrapping round to the other sign.

@@ -1,4 +1,4 @@
-// Results of human-against-computer games, in WorkingDir + "STATS.QDX".
+// Results of human-against-computer games, in the user folder's "STATS.QDX".
 #pragma once
 
 #include <cstdint>

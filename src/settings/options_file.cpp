@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "core/working_dir.h"
+#include "core/user_folder.h"
 #include "platform/host.h"
 #include "settings/options.h"
 #include "ui/board_view.h"
@@ -29,7 +29,7 @@ constexpr size_t CurrentPlayerAt = 30;
 constexpr size_t MoveCountAt = 32;
 
 std::string OptionsPath() {
-  return WorkingDir + "OPTIONS.QDX";
+  return UserFile("OPTIONS.QDX");
 }
 
 void PutSymbol(Bytes& record, size_t offset, const std::string& symbol) {

@@ -1,4 +1,4 @@
-// The options record in WorkingDir + "OPTIONS.QDX": 34 bytes, written only at exit.
+// The options record in the user folder's "OPTIONS.QDX": 34 bytes, written only at exit.
 #pragma once
 
 #include "platform/files.h"

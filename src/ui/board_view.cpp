@@ -6,7 +6,19 @@
 #include "ui/frames.h"
 #include "ui/text.h"
 
+bool MarkLastMove = false;
+
+namespace {
+constexpr int MarkColour = 14;  // yellow: on none of the grids, unlike the default stones
+int MarkedColumn = 0, MarkedRow = 0;
+
+void DrawMoveMark() {
+  Box(10 * MarkedColumn, 10 * MarkedRow, 10 * MarkedColumn + 8, 10 * MarkedRow + 8, MarkColour);
+}
+}  // namespace
+
 void DrawBoard() {
+  MarkedColumn = MarkedRow = 0;
   DrawRaisedFrame(0, 0, 319, 199, 0);
   switch (GridStyle) {
     case 0:  // simple lines
@@ -54,7 +66,25 @@ void EraseCell(int column, int row) {
   FilledBox(10 * column, 10 * row, 10 * column + 8, 10 * row + 8, background);
 }
 
+void MarkComputerMove(int column, int row) {
+  ClearMoveMark();
+  if (!MarkLastMove) return;
+  MarkedColumn = column;
+  MarkedRow = row;
+  DrawMoveMark();
+}
+
+void ClearMoveMark() {
+  if (MarkedColumn == 0) return;
+  const int column = MarkedColumn, row = MarkedRow;
+  MarkedColumn = MarkedRow = 0;
+  EraseCell(column, row);
+  const int owner = Board(column, row);
+  if (owner == 1 || owner == 2) DrawCellSymbol(column, row, owner);
+}
+
 void RedrawGameScreen() {
+  const int markedColumn = MarkedColumn, markedRow = MarkedRow;
   ClearScreen();
   DrawBoard();
   for (int n = 1; n <= MaxMoves; ++n) {
@@ -64,6 +94,11 @@ void RedrawGameScreen() {
     const int column = MoveList(n, 1), row = MoveList(n, 2);
     const int owner = Board(column, row);
     DrawCellSymbol(column, row, owner == 1 || owner == 2 ? owner : (n % 2 == 1 ? 1 : 2));
+  }
+  const int marked = markedColumn != 0 ? Board(markedColumn, markedRow) : 0;
+  if (marked == 1 || marked == 2) {
+    MarkedColumn = markedColumn, MarkedRow = markedRow;
+    DrawMoveMark();
   }
   SaveBackdrop();
 }

@@ -17,6 +17,7 @@
 #include "platform/png.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "platform/window_options.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void RenderAudio() {
   while (FramesRendered < due) {
     const int frames = static_cast<int>(std::min<int64_t>(512, due - FramesRendered));
     SoundRender(buffer, frames);
+    ApplySoundVolume(buffer, frames);
     if (Recording) Recorded.insert(Recorded.end(), buffer, buffer + 2 * frames);
     FramesRendered += frames;
   }
@@ -354,3 +356,6 @@ void AudioDeviceClose() {
 }
 void AudioLock() {}
 void AudioUnlock() {}
+
+// No window: the options that shape it have nothing to act on.
+void ApplyWindowOptions() {}

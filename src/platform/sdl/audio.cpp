@@ -13,6 +13,7 @@ SDL_AudioDeviceID Device = 0;
 // SDL holds the device's lock while it runs this, which is the audio lock.
 void Fill(void*, Uint8* stream, int bytes) {
   SoundRender(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  ApplySoundVolume(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
 }  // namespace

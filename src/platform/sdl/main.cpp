@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "core/command_line.h"
 #include "core/startup.h"
 #include "platform/host.h"
 #include "platform/sdl/window.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const int answered = ReadCommandLine(argc, argv);
+  if (answered >= 0) return answered;
   // The game's own handlers end it through the forced exit, which saves first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -21,6 +21,7 @@
 #include "platform/png.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "platform/window_options.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ SDL_Rect PictureRect() {
   int outW = 1, outH = 1;
   SDL_GetRendererOutputSize(Renderer, &outW, &outH);
   const int w = ScreenWidth(), h = ScreenHeight();
+  if (WholePixelScaling) {
+    const int n = std::max(1, std::min(outW / w, outH / h));
+    return {(outW - n * w) / 2, (outH - n * h) / 2, n * w, n * h};
+  }
   const float tall = PixelHeight(h);
   const float scale = std::min(static_cast<float>(outW) / w, outH / (h * tall));
   const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
@@ -208,15 +213,13 @@ void Present(int64_t now) {
   }
 
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  if (ScaledTexture && SDL_SetRenderTarget(Renderer, ScaledTexture) == 0) {
+  const bool scaled = ScaledTexture && SDL_SetRenderTarget(Renderer, ScaledTexture) == 0;
+  if (scaled) {
     SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
     SDL_SetRenderTarget(Renderer, nullptr);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, ScaledTexture, nullptr, &picture);
-  } else {
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &picture);
   }
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, scaled ? ScaledTexture : ScreenTexture, nullptr, &picture);
   SDL_RenderPresent(Renderer);
 
   Redraw = false;
@@ -289,15 +292,19 @@ int ButtonBit(uint8_t button) {
 }
 
 void SaveScreenshot() {
-  std::string dir = ScreenshotDirectory().empty() ? std::string("./") : ScreenshotDirectory();
-  if (dir.back() != '/') dir += '/';
+  // The player is told where the picture went in a path that holds from any folder.
+  std::error_code ec;
+  std::string dir =
+      std::filesystem::absolute(
+          ScreenshotDirectory().empty() ? std::string(".") : ScreenshotDirectory(), ec)
+          .lexically_normal();
+  if (dir.empty() || dir.back() != '/') dir += '/';
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string path = dir + "quintrix-" + stamp + ".png";
-  std::error_code ec;
   for (int n = 2; std::filesystem::exists(path, ec) && n < 100; ++n)
     path = dir + "quintrix-" + stamp + "-" + std::to_string(n) + ".png";
   int w = 0, h = 0;
@@ -306,10 +313,13 @@ void SaveScreenshot() {
                                                 : "Screenshot: cannot write " + path);
 }
 
-void ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void SetFullscreen(bool full) {
+  SDL_SetWindowFullscreen(Window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Redraw = true;
+}
+
+void ToggleFullscreen() {
+  SetFullscreen(!(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN));
 }
 
 void PressKey(const SDL_KeyboardEvent& key) {
@@ -444,6 +454,15 @@ bool OpenWindow() {
   SDL_StartTextInput();
   LastActivity = SteadyMicroseconds();
   return true;
+}
+
+void ApplyWindowOptions() {
+  if (!Window) return;
+  if (WindowWidth > 0 && WindowHeight > 0) {
+    SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SetFullscreen(FullscreenWindow);
 }
 
 SDL_Window* GameWindow() {

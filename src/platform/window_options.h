@@ -1,0 +1,15 @@
+// How the window shows the screen: set by the port options and the command line before the
+// start-up sequence reaches the graphics screen; the window backend follows them.
+#pragma once
+
+// Full screen on the desktop's resolution instead of a window.
+extern bool FullscreenWindow;
+// The window's size in pixels; 0 x 0: as large as fits, up to four times a 4:3 screen.
+extern int WindowWidth, WindowHeight;
+// Whole pixels: every screen pixel an n x n block, n as large as fits. Otherwise the picture
+// fills the window at the 4:3 shape of the monitors the game was made for, sharp but even.
+extern bool WholePixelScaling;
+
+// Implemented by the backends: the window takes the settings above (the headless runner has no
+// window and ignores them).
+void ApplyWindowOptions();

@@ -1,0 +1,206 @@
+#include "settings/port_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/main_loop.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/sound.h"
+#include "platform/synth.h"
+#include "platform/window_options.h"
+#include "ui/board_view.h"
+
+namespace {
+
+// The kinds of value a key takes; each knows how to read its text into its variable.
+struct Flag {
+  bool* value;
+};
+struct Whole {
+  int* value;
+  int low, high;
+};
+struct Seconds {
+  float* value;
+  float low, high;
+};
+struct Choice {
+  bool* value;  // true for the second of the two words
+  const char* first;
+  const char* second;
+};
+struct Size {
+  int* width;
+  int* height;
+};
+struct Path {
+  std::string* value;
+};
+using Kind = std::variant<Flag, Whole, Seconds, Choice, Size, Path>;
+
+struct PortOption {
+  const char* key;
+  const char* defaultValue;  // as written into the file
+  const char* comment;       // the lines above the key, without their "# "
+  Kind kind;
+};
+
+// One line per key. The default is text, read the same way as the player's value.
+const std::vector<PortOption> Table = {
+    {"fullscreen", "off", "Full screen (on) or a window (off). Alt+Enter switches while playing.",
+     Flag{&FullscreenWindow}},
+    {"window_size", "auto",
+     "The window's size in pixels, such as 1280x960; auto: as large as fits.",
+     Size{&WindowWidth, &WindowHeight}},
+    {"scaling", "sharp",
+     "sharp: the 4:3 picture of the old monitors, sharp but even; pixel: whole pixels only.",
+     Choice{&WholePixelScaling, "sharp", "pixel"}},
+    {"soundfont", QUINTRIX_SOUNDFONT, "The General MIDI SoundFont the music is played with.",
+     Path{&SoundFontPath}},
+    {"volume", "100", "Music volume, 0 (silent) to 100.", Whole{&SoundVolume, 0, 100}},
+    {"mark_last_move", "off", "Play aid: mark the computer's last stone until the next move.",
+     Flag{&MarkLastMove}},
+    {"computer_pace", "0",
+     "Play aid: seconds between two moves when the computer plays itself, 0 to 10 (0: no pause).",
+     Seconds{&ComputerPace, 0, 10}},
+};
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+bool ReadWhole(const std::string& text, long low, long high, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+// Sets the variable from the text; false (the variable untouched) when the text does not fit,
+// with what would fit in expected.
+bool Assign(const Kind& kind, const std::string& text, std::string& expected) {
+  if (const auto* flag = std::get_if<Flag>(&kind)) {
+    expected = "on or off";
+    for (const char* on : {"on", "yes", "true", "1"})
+      if (text == on) return *flag->value = true, true;
+    for (const char* off : {"off", "no", "false", "0"})
+      if (text == off) return *flag->value = false, true;
+    return false;
+  }
+  if (const auto* whole = std::get_if<Whole>(&kind)) {
+    expected =
+        "a whole number from " + std::to_string(whole->low) + " to " + std::to_string(whole->high);
+    long value = 0;
+    if (!ReadWhole(text, whole->low, whole->high, value)) return false;
+    *whole->value = static_cast<int>(value);
+    return true;
+  }
+  if (const auto* seconds = std::get_if<Seconds>(&kind)) {
+    expected = "seconds from " + std::to_string(static_cast<int>(seconds->low)) + " to " +
+               std::to_string(static_cast<int>(seconds->high));
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < seconds->low ||
+        value > seconds->high)
+      return false;
+    *seconds->value = value;
+    return true;
+  }
+  if (const auto* choice = std::get_if<Choice>(&kind)) {
+    expected = std::string(choice->first) + " or " + choice->second;
+    if (text != choice->first && text != choice->second) return false;
+    *choice->value = text == choice->second;
+    return true;
+  }
+  if (const auto* size = std::get_if<Size>(&kind)) {
+    expected = "auto or WIDTHxHEIGHT, at least 320x240";
+    if (text == "auto") return *size->width = *size->height = 0, true;
+    const size_t x = text.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !ReadWhole(text.substr(0, x), 320, 16384, w) ||
+        !ReadWhole(text.substr(x + 1), 240, 16384, h))
+      return false;
+    *size->width = static_cast<int>(w);
+    *size->height = static_cast<int>(h);
+    return true;
+  }
+  expected = "a file's path";
+  const auto& path = std::get<Path>(kind);
+  if (text.empty()) return false;
+  *path.value = text;
+  return true;
+}
+
+void AssignDefault(const PortOption& option) {
+  std::string expected;
+  Assign(option.kind, option.defaultValue, expected);
+}
+
+std::string OptionLines(const PortOption& option) {
+  return std::string("\n# ") + option.comment + "\n" + option.key + " = " + option.defaultValue +
+         "\n";
+}
+
+}  // namespace
+
+void ResetPortOptions() {
+  for (const PortOption& option : Table) AssignDefault(option);
+}
+
+void LoadPortOptions(const std::string& path) {
+  ResetPortOptions();
+  const auto bytes = ReadFileBytes(path, 1 << 20);
+  std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  std::vector<bool> seen(Table.size(), false);
+  size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const std::string where = path + " line " + std::to_string(number) + ": ";
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      ReportToTerminal(where + "not \"key = value\"; left as it is.");
+      continue;
+    }
+    const std::string key = Trim(line.substr(0, equals));
+    const std::string value = Trim(line.substr(equals + 1));
+    size_t i = 0;
+    while (i < Table.size() && key != Table[i].key) ++i;
+    if (i == Table.size()) {
+      ReportToTerminal(where + "unknown key \"" + key + "\"; left as it is.");
+      continue;
+    }
+    seen[i] = true;
+    std::string expected;
+    if (!Assign(Table[i].kind, value, expected)) {
+      AssignDefault(Table[i]);
+      ReportToTerminal(where + key + " = " + value + " is not " + expected + "; using " +
+                       Table[i].defaultValue + ".");
+    }
+  }
+
+  // The player's lines stay as they are; missing keys join them with their defaults.
+  std::string added;
+  for (size_t i = 0; i < Table.size(); ++i)
+    if (!seen[i]) added += OptionLines(Table[i]);
+  if (added.empty()) return;
+  if (text.empty()) {
+    text = "# QUINTRIX: the port's own options. The game's own settings are in OPTIONS.QDX.\n";
+  } else if (text.back() != '\n') {
+    text += '\n';
+  }
+  text += added;
+  WriteFileAtomic(path, Bytes(text.begin(), text.end()));
+}

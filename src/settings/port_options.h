@@ -1,0 +1,18 @@
+// The port's own options, in "quintrix.cfg" in the user folder: what the DOS game never had
+// (the window, the music's SoundFont and volume, two play aids). OPTIONS.QDX stays as it was.
+//
+// The file holds "key = value" lines and "#" comments. The first run writes every key with its
+// default; a later load adds keys that are missing and keeps everything else as the player left
+// it, unknown keys and comments too. A value that cannot be used is reported on standard error
+// and its default is used instead.
+#pragma once
+
+#include <string>
+
+constexpr const char* PortOptionsFileName = "quintrix.cfg";
+
+// Reads the options from the file (its defaults when it is missing) and writes it back when
+// keys were missing from it.
+void LoadPortOptions(const std::string& path);
+// Every option back at its default, as before a load.
+void ResetPortOptions();

@@ -1,0 +1,157 @@
+// The port's options file: written whole on a first run, the player's lines kept, bad values
+// reported and replaced by their defaults.
+#include "settings/port_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/main_loop.h"
+#include "platform/files.h"
+#include "platform/sound.h"
+#include "platform/synth.h"
+#include "platform/window_options.h"
+#include "support/testing.h"
+#include "ui/board_view.h"
+
+namespace {
+
+class PortOptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TemporaryDirectory();
+    path = dir + "quintrix.cfg";
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    ResetPortOptions();
+  }
+  void Write(const std::string& text) const {
+    ASSERT_TRUE(WriteFileAtomic(path, Bytes(text.begin(), text.end())));
+  }
+  std::string Read() const {
+    const Bytes bytes = ReadFileBytes(path).value_or(Bytes{});
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // Loads the file and returns what was said on standard error.
+  std::string Load() const {
+    ::testing::internal::CaptureStderr();
+    LoadPortOptions(path);
+    return ::testing::internal::GetCapturedStderr();
+  }
+  std::string dir, path;
+};
+
+void ExpectDefaults() {
+  EXPECT_FALSE(FullscreenWindow);
+  EXPECT_EQ(WindowWidth, 0);
+  EXPECT_EQ(WindowHeight, 0);
+  EXPECT_FALSE(WholePixelScaling);
+  EXPECT_EQ(SoundFontPath, QUINTRIX_SOUNDFONT);
+  EXPECT_EQ(SoundVolume, 100);
+  EXPECT_FALSE(MarkLastMove);
+  EXPECT_EQ(ComputerPace, 0);
+}
+
+TEST_F(PortOptions, AFirstRunWritesEveryKeyWithItsDefaultAndASecondChangesNothing) {
+  EXPECT_EQ(Load(), "");
+  ExpectDefaults();
+  const std::string written = Read();
+  for (const char* line : {"fullscreen = off\n", "window_size = auto\n", "scaling = sharp\n",
+                           "volume = 100\n", "mark_last_move = off\n", "computer_pace = 0\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line;
+  EXPECT_NE(written.find(std::string("soundfont = ") + QUINTRIX_SOUNDFONT + "\n"),
+            std::string::npos);
+  EXPECT_NE(written.find("# Play aid"), std::string::npos) << "each key has its comment";
+
+  // Loaded again, the file is whole: it is not written at all.
+  const auto before = std::filesystem::last_write_time(path);
+  EXPECT_EQ(Load(), "");
+  EXPECT_EQ(Read(), written);
+  EXPECT_EQ(std::filesystem::last_write_time(path), before);
+  ExpectDefaults();
+}
+
+TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
+  const std::string mine =
+      "# my settings\n"
+      "fullscreen = on\n"
+      "   window_size=1600x1000   \n"
+      "; an old-style comment\n"
+      "scaling = pixel\n"
+      "colour_scheme = amber\n"  // a key of another version
+      "volume = 35\n"
+      "mark_last_move = yes\n"
+      "computer_pace = 1.5\n"
+      "soundfont = /home/me/sf2/My Font #2.sf2";  // no line end at the end of the file
+  Write(mine);
+  const std::string said = Load();
+  EXPECT_NE(said.find("line 6: unknown key \"colour_scheme\""), std::string::npos) << said;
+  EXPECT_TRUE(FullscreenWindow);
+  EXPECT_EQ(WindowWidth, 1600);
+  EXPECT_EQ(WindowHeight, 1000);
+  EXPECT_TRUE(WholePixelScaling);
+  EXPECT_EQ(SoundVolume, 35);
+  EXPECT_TRUE(MarkLastMove);
+  EXPECT_FLOAT_EQ(ComputerPace, 1.5f);
+  EXPECT_EQ(SoundFontPath, "/home/me/sf2/My Font #2.sf2");
+  // Nothing was missing: the file stays as the player wrote it.
+  EXPECT_EQ(Read(), mine);
+
+  const std::string partial = "# only two\nvolume = 20\ncolour_scheme = amber\n";
+  Write(partial);
+  Load();
+  const std::string rewritten = Read();
+  ASSERT_EQ(rewritten.substr(0, partial.size()), partial);
+  const std::string added = rewritten.substr(partial.size());
+  EXPECT_EQ(added.find("volume"), std::string::npos) << "a key the player has is not added";
+  EXPECT_NE(added.find("mark_last_move = off\n"), std::string::npos);
+  EXPECT_EQ(SoundVolume, 20);
+  EXPECT_FALSE(FullscreenWindow) << "a key left out has its default, not the last load's value";
+}
+
+TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
+  const struct {
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {"fullscreen = maybe", "fullscreen = maybe is not on or off; using off."},
+      {"window_size = 100x100", "is not auto or WIDTHxHEIGHT"},
+      {"window_size = 1280x", "is not auto or WIDTHxHEIGHT"},
+      {"window_size = 99999999999999999999x960", "is not auto or WIDTHxHEIGHT"},
+      {"scaling = blurry", "scaling = blurry is not sharp or pixel; using sharp."},
+      {"soundfont =", "is not a file's path"},
+      {"volume = 101", "volume = 101 is not a whole number from 0 to 100; using 100."},
+      {"volume = 50%", "is not a whole number"},
+      {"volume = -1", "is not a whole number"},
+      {"mark_last_move = 2", "is not on or off"},
+      {"computer_pace = 11", "computer_pace = 11 is not seconds from 0 to 10; using 0."},
+      {"computer_pace = nan", "is not seconds"},
+      {"computer_pace = 0.5s", "is not seconds"},
+      {"just some words", "line 2: not \"key = value\""},
+  };
+  for (const auto& c : cases) {
+    // Every option away from its default first, so the default is seen to come back.
+    Write(
+        "fullscreen = on\nwindow_size = 640x480\nscaling = pixel\nsoundfont = /x.sf2\n"
+        "volume = 7\nmark_last_move = on\ncomputer_pace = 3\n");
+    Load();
+    Write(std::string("# one bad line\n") + c.line + "\n");
+    const std::string said = Load();
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.line << " said: " << said;
+    EXPECT_NE(said.find(path + " line 2: "), std::string::npos) << said;
+    ExpectDefaults();
+    EXPECT_NE(Read().find(std::string("# one bad line\n") + c.line + "\n"), std::string::npos)
+        << "the player's line is kept to be corrected";
+  }
+}
+
+TEST_F(PortOptions, AFolderThatCannotBeWrittenLeavesTheDefaults) {
+  path = dir + "missing/quintrix.cfg";
+  const std::string said = Load();
+  EXPECT_NE(said.find("Cannot write"), std::string::npos) << said;
+  ExpectDefaults();
+}
+
+}  // namespace
