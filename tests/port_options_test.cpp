@@ -150,7 +150,7 @@ TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
 TEST_F(PortOptions, AFolderThatCannotBeWrittenLeavesTheDefaults) {
   path = dir + "missing/quintrix.cfg";
   const std::string said = Load();
-  EXPECT_NE(said.find("Cannot write"), std::string::npos) << said;
+  EXPECT_NE(said.find(path), std::string::npos) << "the file that could not be written is named";
   ExpectDefaults();
 }
 
