@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -296,6 +298,169 @@ TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
       command = "TURN " + std::to_string(pick % width) + "," + std::to_string(pick / width) + "\n";
     }
     EXPECT_EQ(winner, 1);
+  }
+}
+
+// Thousands of commands drawn at random, good and bad, against a board kept beside the brain:
+// every command gets the replies it should, and every move names a free cell of the board.
+TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
+  constexpr int MostColumns = 30, MostRows = 18;
+  std::mt19937 random(2024);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int width = 0, height = 0;
+  std::map<std::pair<int, int>, int> stones;  // 1 the brain's, 2 the opponent's
+  auto onBoard = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
+  auto cell = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  BrainReset();
+  Randomize(5);
+  for (int step = 0; step < 3000; ++step) {
+    std::vector<std::string> lines;
+    // What the replies must be: the number of ERROR lines, and whether a move (or, on a full
+    // board, an ERROR in its place) comes last.
+    int errors = 0;
+    bool move = false, ok = false, unknown = false;
+    const bool board = width > 0;
+    switch (below(10)) {
+      case 0: {
+        const int w = 3 + below(30), h = below(2) ? w : 3 + below(30);
+        lines.push_back(w == h && below(2) ? "START " + std::to_string(w)
+                                           : "RECTSTART " + cell(w, h));
+        if (w >= 5 && h >= 5 && w <= MostColumns && h <= MostRows) {
+          width = w, height = h, ok = true;
+          stones.clear();
+        } else {
+          errors = 1;
+        }
+        break;
+      }
+      case 1:
+      case 2:
+      case 3: {
+        const int x = below(width + 2) - 1, y = below(height + 2) - 1;
+        lines.push_back(below(20) ? "TURN " + cell(x, y) : "TURN " + std::to_string(x));
+        if (!board || lines[0].find(',') == std::string::npos || !onBoard(x, y) ||
+            stones.count({x, y})) {
+          errors = 1;
+        } else {
+          stones[{x, y}] = 2;
+          move = true;
+        }
+        break;
+      }
+      case 4:
+        lines.push_back("BEGIN");
+        errors = board ? 0 : 1;
+        move = board;
+        break;
+      case 5: {
+        int x = below(width + 1), y = below(height + 1);
+        if (!stones.empty() && below(4)) {
+          auto it = stones.begin();
+          std::advance(it, below(static_cast<int>(stones.size())));
+          x = it->first.first, y = it->first.second;
+        }
+        lines.push_back("TAKEBACK " + cell(x, y));
+        if (board && stones.erase({x, y})) {
+          ok = true;
+        } else {
+          errors = 1;
+        }
+        break;
+      }
+      case 6: {
+        lines.push_back("BOARD");
+        std::map<std::pair<int, int>, int> read;
+        const int count = board ? below(width * height + 1) : below(3);
+        for (int i = 0; i < count; ++i) {
+          const int x = below(width + 2) - 1, y = below(height + 2) - 1,
+                    f = below(8) ? 1 + below(2) : 3;
+          lines.push_back(cell(x, y) + "," + std::to_string(f));
+          if (!board) continue;
+          if (!onBoard(x, y) || f == 3 || read.count({x, y})) {
+            ++errors;
+          } else {
+            read[{x, y}] = f;
+          }
+        }
+        lines.push_back("DONE");
+        if (board) {
+          stones = read;
+          move = true;
+        } else {
+          errors = 1;
+        }
+        break;
+      }
+      case 7: {
+        const char* keys[] = {"timeout_turn",      "time_left",        "rule",   "quintrix_iq",
+                              "quintrix_strategy", "quintrix_density", "folder", "whatever"};
+        lines.push_back(std::string("INFO ") + keys[below(8)] + " " + std::to_string(below(5) - 1));
+        errors = -1;  // zero or one
+        break;
+      }
+      case 8: {
+        std::string junk = "x";
+        for (int n = below(below(10) ? 40 : 5000); n > 0; --n) {
+          const char ch = static_cast<char>(below(256));
+          if (ch != '\r' && ch != '\n') junk += ch;
+        }
+        lines.push_back(junk);
+        unknown = true;
+        break;
+      }
+      default:
+        lines.push_back("RESTART");
+        if (board) {
+          stones.clear();
+          ok = true;
+        } else {
+          errors = 1;
+        }
+        break;
+    }
+
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + ends[below(3)];
+    Lines replies;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t length = 1 + static_cast<size_t>(below(64));
+      for (const std::string& r : More(bytes.substr(at, length))) replies.push_back(r);
+      at += length;
+    }
+    const std::string context = "step " + std::to_string(step) + ": " + lines[0].substr(0, 40);
+    size_t next = 0;
+    if (errors < 0) {
+      ASSERT_LE(replies.size(), 1u) << context;
+      if (!replies.empty()) {
+        EXPECT_EQ(replies[0].rfind("ERROR ", 0), 0u) << context;
+      }
+      continue;
+    }
+    if (unknown) {
+      ASSERT_EQ(replies.size(), 1u) << context;
+      EXPECT_TRUE(replies[0].rfind("UNKNOWN ", 0) == 0 || replies[0].rfind("ERROR ", 0) == 0)
+          << context;
+      continue;
+    }
+    const size_t expected = static_cast<size_t>(errors) + (move || ok ? 1 : 0);
+    ASSERT_EQ(replies.size(), expected) << context << " -> " << (replies.empty() ? "" : replies[0]);
+    for (; next < static_cast<size_t>(errors); ++next) {
+      EXPECT_EQ(replies[next].rfind("ERROR ", 0), 0u) << context << " -> " << replies[next];
+    }
+    if (ok) {
+      EXPECT_EQ(replies[next], "OK") << context;
+    }
+    if (!move) continue;
+    if (stones.size() == static_cast<size_t>(width * height)) {
+      EXPECT_EQ(replies[next], "ERROR no free cell is left on the board") << context;
+      continue;
+    }
+    int x = 0, y = 0;
+    ASSERT_TRUE(ParseMove(replies[next], x, y)) << context << " -> " << replies[next];
+    ASSERT_TRUE(onBoard(x, y)) << context << " -> " << replies[next];
+    ASSERT_EQ(stones.count({x, y}), 0u) << context << " -> " << replies[next];
+    stones[{x, y}] = 1;
   }
 }
 
