@@ -10,6 +10,7 @@
 
 #include "core/working_dir.h"
 #include "platform/files.h"
+#include "platform/textfont.h"
 #include "platform/video.h"
 #include "support/testing.h"
 
@@ -263,6 +264,44 @@ TEST(FontGenerator, ReadsRangesAndRejectsBrokenSources) {
     EXPECT_NE(run.status, 0) << c.message;
     EXPECT_NE(run.message.find(c.message), std::string::npos) << run.message;
   }
+}
+
+// The boot screen's frames are double lines, as code page 437 draws them: two strokes where a
+// single line has one. A console font that draws them with single lines is refused.
+TEST(TextScreenFont, DrawsDoubleLinesAndRefusesAFontThatFakesThem) {
+  // Horizontal strokes: full rows; vertical strokes: runs of set pixels in the middle row.
+  auto strokes = [](int c, bool horizontal) {
+    int n = 0;
+    for (int i = 0; i < (horizontal ? 16 : 8); ++i) {
+      if (horizontal)
+        n += TextModeFont[c][i] == 0xFF;
+      else
+        n +=
+            (TextModeFont[c][8] >> (7 - i) & 1) && (i == 0 || !(TextModeFont[c][8] >> (8 - i) & 1));
+    }
+    return n;
+  };
+  EXPECT_EQ(strokes(0xC4, true), 1);
+  EXPECT_EQ(strokes(0xCD, true), 2);
+  EXPECT_EQ(strokes(0xB3, false), 1);
+  EXPECT_EQ(strokes(0xBA, false), 2);
+  const int corners[][2] = {{0xC9, 0xDA}, {0xBB, 0xBF}, {0xC8, 0xC0}, {0xBC, 0xD9}};
+  for (const auto& [twice, once] : corners)
+    EXPECT_FALSE(std::equal(TextModeFont[twice], TextModeFont[twice] + 16, TextModeFont[once]))
+        << twice;
+
+  const std::string dir = TemporaryDirectory();
+  const std::string command = std::string(QUINTRIX_GAME_DIR) +
+                              "../tools/psf2cpp /usr/share/consolefonts/Uni2-VGA16.psf.gz " + dir +
+                              "font.cpp 32-126,186-188,200,201,205 2>&1";
+  std::string message;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) message += buffer;
+  EXPECT_NE(pclose(pipe), 0);
+  EXPECT_NE(message.find("draws character 201 (U+2554) as 213 (U+2552)"), std::string::npos)
+      << message;
+  EXPECT_FALSE(FileExists(dir + "font.cpp"));
 }
 
 }  // namespace
