@@ -5,9 +5,12 @@ PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libb
             zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi \
             xvfb xauth
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# make fuzz: how long each fuzz target runs, and how many run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all run test deps build build-test bench format clean
+.PHONY: all run test deps build build-test bench fuzz format clean
 
 all: build
 
@@ -35,11 +38,21 @@ build-test: deps
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer; fails when a target finds anything.
+fuzz: PACKAGES += clang libclang-rt-dev
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQUINTRIX_FUZZ=ON -DQUINTRIX_SANITIZE=ON -DQUINTRIX_TESTS=OFF \
+	  -DQUINTRIX_BENCH=OFF -DQUINTRIX_WINDOW=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 bench: build
 	./build/bench/quintrix-bench
 
 format:
-	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -4,135 +4,22 @@
 // Input: optional setting lines in any order ("player P", "strategy S", "density D",
 // "weights W1 W2", "moves N"), then 18 rows of 30 cell codes (0, 1, 2 or 8), top row first.
 // Blank lines and lines starting with '#' are ignored.
-#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
-#include "ai/line_pattern.h"
-#include "ai/move_choice.h"
-#include "ai/quiet_game.h"
-#include "ai/win_chance.h"
-#include "core/board.h"
-#include "settings/options.h"
-
-namespace {
-
-struct Settings {
-  int player = 1, strategy = 2, density = 1, moves = -1;
-  bool weightsGiven = false;
-  int weight1 = 0, weight2 = 0;
-};
-
-[[noreturn]] void Fail(int line, const std::string& message) {
-  std::fprintf(stderr, "quintrix-analyse: line %d: %s\n", line, message.c_str());
-  std::exit(2);
-}
-
-int ParseNumber(int line, const std::string& word, int low, int high) {
-  int value = 0;
-  const bool plus = word.size() > 1 && word[0] == '+';  // weights are written -1, 0, +1
-  const char* end = word.data() + word.size();
-  const auto [at, error] = std::from_chars(word.data() + plus, end, value);
-  if (word.empty() || error != std::errc() || at != end || value < low || value > high) {
-    Fail(line, "\"" + word + "\" is not a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high));
-  }
-  return value;
-}
-
-void ParseSetting(int line, const std::string& text, Settings& settings) {
-  std::istringstream words(text);
-  std::string name;
-  words >> name;
-  std::vector<std::string> values;
-  for (std::string w; words >> w;) values.push_back(w);
-  auto expect = [&](size_t count) {
-    if (values.size() != count) {
-      Fail(line, "\"" + name + "\" takes " + std::to_string(count) + " value(s)");
-    }
-  };
-  if (name == "player") {
-    expect(1);
-    settings.player = ParseNumber(line, values[0], 1, 2);
-  } else if (name == "strategy") {
-    expect(1);
-    settings.strategy = ParseNumber(line, values[0], 0, 2);
-  } else if (name == "density") {
-    expect(1);
-    settings.density = ParseNumber(line, values[0], 0, 1);
-  } else if (name == "weights") {
-    expect(2);
-    settings.weight1 = ParseNumber(line, values[0], -1, 1);
-    settings.weight2 = ParseNumber(line, values[1], -1, 1);
-    settings.weightsGiven = true;
-  } else if (name == "moves") {
-    expect(1);
-    settings.moves = ParseNumber(line, values[0], 0, MaxMoves);
-  } else {
-    Fail(line, "unknown setting \"" + name + "\"");
-  }
-}
-
-void ParseRow(int line, const std::string& text, int row) {
-  if (row > FieldRows) Fail(line, "more than 18 rows");
-  if (text.size() != FieldColumns) {
-    Fail(line, "a row has 30 cells, this one " + std::to_string(text.size()));
-  }
-  for (int c = 1; c <= FieldColumns; ++c) {
-    const char ch = text[c - 1];
-    if (ch != '0' && ch != '1' && ch != '2' && ch != '8') {
-      Fail(line,
-           std::string("cell ") + std::to_string(c) + " is '" + ch + "', not one of 0, 1, 2, 8");
-    }
-    Board(c, row) = static_cast<int16_t>(ch - '0');
-  }
-}
-
-}  // namespace
+#include "analyse_position.h"
 
 int main() {
-  ClearBoard();
-  Settings settings;
-  int rows = 0, line = 0;
-  for (std::string text; std::getline(std::cin, text);) {
-    ++line;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (text.empty() || text[0] == '#') continue;
-    if (text[0] >= 'a' && text[0] <= 'z') {
-      ParseSetting(line, text, settings);
-    } else {
-      ParseRow(line, text, ++rows);
-    }
+  const std::string input((std::istreambuf_iterator<char>(std::cin)),
+                          std::istreambuf_iterator<char>());
+  AnalysisSettings settings;
+  std::string error;
+  if (!ReadPosition(input, settings, error)) {
+    std::fprintf(stderr, "quintrix-analyse: %s\n", error.c_str());
+    return 2;
   }
-  if (rows < FieldRows) {
-    Fail(line + 1, "the input ends after " + std::to_string(rows) + " of 18 rows");
-  }
-
-  int stones = 0;
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) stones += Board(c, r) == 1 || Board(c, r) == 2;
-  }
-  CurrentPlayer = static_cast<int16_t>(settings.player);
-  Strategy = static_cast<int16_t>(settings.strategy);
-  SpecialDensity = static_cast<int16_t>(settings.density);
-  MoveCount = static_cast<int16_t>(settings.moves >= 0 ? settings.moves : stones);
-  float weight1 = static_cast<float>(settings.weight1);
-  float weight2 = static_cast<float>(settings.weight2);
-  if (!settings.weightsGiven) StrategyWeights(weight1, weight2);
-
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
-      const float score = ScoreCell(static_cast<float>(c), static_cast<float>(r), weight1, weight2);
-      std::printf("%d %d %d %.0f\n", c, r, Board(c, r), static_cast<double>(score));
-    }
-  }
-  for (int player = 1; player <= 2; ++player) {
-    std::printf("five %d %d\n", player, FiveOnField(player) ? 1 : 0);
-  }
-  std::printf("chance %.6f\n", static_cast<double>(WinChanceOfPlayer1()));
+  Analyse(settings, stdout);
   return 0;
 }

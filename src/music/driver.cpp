@@ -25,20 +25,15 @@ bool NameAt(uint16_t segment, uint16_t offset, const char* name) {
   return true;
 }
 
-// The signatures, when a DRIVERS file of exactly four records is there. A leftover empty file
-// is removed, as the check that finds no file leaves none behind.
-bool ReadSignatures(Bytes& signatures) {
-  if (!FileExists(DriversFileName)) return false;
-  const int64_t length = FileLength(DriversFileName);
-  if (length == 0) {
+// The DRIVERS file's bytes, one more than the four records to tell a longer file. A leftover
+// empty file is removed, as the check that finds no file leaves none behind.
+Bytes ReadSignatures() {
+  if (!FileExists(DriversFileName)) return {};
+  if (FileLength(DriversFileName) == 0) {
     DeleteFile(DriversFileName);
-    return false;
+    return {};
   }
-  if (length != SignatureBytes * SignatureCount) return false;
-  auto bytes = ReadFileBytes(DriversFileName, SignatureBytes * SignatureCount);
-  if (!bytes || bytes->size() != SignatureBytes * SignatureCount) return false;
-  signatures = std::move(*bytes);
-  return true;
+  return ReadFileBytes(DriversFileName, SignatureBytes * SignatureCount + 1).value_or(Bytes{});
 }
 
 }  // namespace
@@ -58,8 +53,11 @@ void GetInterruptVector(int number, uint16_t& segment, uint16_t& offset) {
 }
 
 void DetectDrivers(int16_t& sbmidi, int16_t& sbsim) {
-  Bytes signatures;
-  const bool haveSignatures = ReadSignatures(signatures);
+  DetectDriversFrom(ReadSignatures(), sbmidi, sbsim);
+}
+
+void DetectDriversFrom(const Bytes& signatures, int16_t& sbmidi, int16_t& sbsim) {
+  const bool haveSignatures = signatures.size() == SignatureBytes * SignatureCount;
   sbmidi = 0;
   sbsim = 0;
   for (int v = 0x80; v <= 0xFF; ++v) {

@@ -124,6 +124,14 @@ void Release(Machine& m, Registers& r) {
   m.blocks.erase(found);
 }
 
+uint16_t OpenFileHandle(Machine& m, Bytes data) {
+  if (data.size() > static_cast<size_t>(MemoryBytes)) data.resize(MemoryBytes);
+  const uint16_t handle = m.nextFileHandle++;
+  if (m.nextFileHandle == 0) m.nextFileHandle = 5;
+  m.files[handle] = OpenFile{std::move(data), 0};
+  return handle;
+}
+
 void OpenFileForReading(Machine& m, Registers& r) {
   std::string name;
   for (uint32_t i = 0; i < 0x10000; ++i) {
@@ -134,10 +142,7 @@ void OpenFileForReading(Machine& m, Registers& r) {
   // No file DOS opens can hold more than conventional memory could take in.
   auto data = ReadFileBytes(name, MemoryBytes);
   if (!data) return Fail(r, 2);
-  const uint16_t handle = m.nextFileHandle++;
-  if (m.nextFileHandle == 0) m.nextFileHandle = 5;
-  m.files[handle] = OpenFile{std::move(*data), 0};
-  r.AX = handle;
+  r.AX = OpenFileHandle(m, std::move(*data));
 }
 
 void ReadFromFile(Machine& m, Registers& r) {
@@ -189,6 +194,10 @@ void Dos(Machine& m, Registers& r) {
 }
 
 }  // namespace
+
+uint16_t OpenDosFile(Bytes data) {
+  return OpenFileHandle(Pc(), std::move(data));
+}
 
 void PcInterrupt(int number, Registers& block) {
   ++InterruptCount;

@@ -73,5 +73,8 @@ void ResetPc();
 void SetInterruptVector(int number, uint16_t segment, uint16_t offset);
 void PokeBytes(uint16_t segment, uint16_t offset, const Bytes& bytes);
 void DamageMemoryChain(bool damaged);
+// What DOS's open (function 3Dh) makes of a file it has read: these bytes (at most what
+// conventional memory holds), read from their start through the handle it returns.
+uint16_t OpenDosFile(Bytes data);
 // The first 256 bytes of the emulated driver's interrupt handler, as a signature file holds them.
 Bytes DriverHandlerBytes();

@@ -80,14 +80,20 @@ void StopMusic() {
 
 void RestoreSavedGame() {
   const std::string file = SavedGameFile();
+  RestoreSavedGameFrom(ReadFileBytes(file, SavedGameBytes).value_or(Bytes{}));
+  DeleteFile(file);
+  // From now on the game lives in memory only, and a forced end is what keeps it.
+  SavedGameRead = true;
+}
+
+void RestoreSavedGameFrom(const Bytes& bytes) {
   int restored = 0;
   // Moves alternate, but the game need not have begun with player 1: when the computer opened
   // it, the odd moves are player 2's. The player to move and the move count tell who began.
   int opener = 1;
   if (MoveCount > 0 && (CurrentPlayer == 1 || CurrentPlayer == 2))
     opener = MoveCount % 2 == 0 ? CurrentPlayer : 3 - CurrentPlayer;
-  if (FileLength(file) != 0) {
-    const Bytes bytes = ReadFileBytes(file, SavedGameBytes).value_or(Bytes{});
+  if (!bytes.empty()) {
     // The moves end at the first entry that is not a move onto a free cell of the field: the
     // empty entries behind the last move, or whatever a damaged file holds there.
     bool ended = false;
@@ -109,9 +115,6 @@ void RestoreSavedGame() {
       restored = n;
     }
   }
-  DeleteFile(file);
-  // From now on the game lives in memory only, and a forced end is what keeps it.
-  SavedGameRead = true;
   // The options announce the game; when the board holds another one, the board wins.
   if (MoveCount != restored) {
     MoveCount = static_cast<int16_t>(restored);

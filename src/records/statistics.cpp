@@ -55,8 +55,11 @@ void LoadStatistics() {
     Statistics = {};
     SaveStatistics();
   }
-  // A short file reads as zeros where it ends; bytes beyond the record are never looked at.
-  const Bytes bytes = ReadFileBytes(StatisticsFile(), RecordBytes).value_or(Bytes{});
+  // Bytes beyond the record are never looked at.
+  LoadStatisticsFrom(ReadFileBytes(StatisticsFile(), RecordBytes).value_or(Bytes{}));
+}
+
+void LoadStatisticsFrom(const Bytes& bytes) {
   StatisticsRecord& s = Statistics;
   int16_t* const fields[] = {
       &s.Wins,          &s.Losses,     &s.LongestWinStreak, &s.LongestLossStreak,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct StatisticsRecord {
   int16_t Wins;
@@ -16,6 +17,8 @@ struct StatisticsRecord {
 extern StatisticsRecord Statistics;
 
 void LoadStatistics();
+// The record in memory from a file's bytes; a short file reads as zeros where it ends.
+void LoadStatisticsFrom(const std::vector<uint8_t>& bytes);
 // Writes the record in memory to the file (every change does; so does a forced end); false when
 // the file could not be written.
 bool SaveStatistics();

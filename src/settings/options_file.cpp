@@ -88,6 +88,10 @@ void LoadOptions() {
     record = DefaultRecord();
     WriteRecord(record);
   }
+  LoadOptionsFrom(record);
+}
+
+void LoadOptionsFrom(const Bytes& record) {
   Player1Colour = Checked(record, Player1ColourAt, 1, 15);
   Player1Symbol = std::string(1, static_cast<char>(GetByte(record, Player1SymbolAt)));
   Player2Colour = Checked(record, Player2ColourAt, 1, 15);

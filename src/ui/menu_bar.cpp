@@ -142,10 +142,12 @@ bool RunCommand(int menu, int item) {
 }  // namespace
 
 void LoadMenuBar() {
-  const Bytes texts =
-      ReadFileBytes(WorkingDir + "MENUBAR1.QDX", 3 * TextCharacters * Records).value_or(Bytes{});
-  const Bytes helps =
-      ReadFileBytes(WorkingDir + "MENUBAR2.QDX", 3 * HelpCharacters * Records).value_or(Bytes{});
+  LoadMenuBarFrom(
+      ReadFileBytes(WorkingDir + "MENUBAR1.QDX", 3 * TextCharacters * Records).value_or(Bytes{}),
+      ReadFileBytes(WorkingDir + "MENUBAR2.QDX", 3 * HelpCharacters * Records).value_or(Bytes{}));
+}
+
+void LoadMenuBarFrom(const Bytes& texts, const Bytes& helps) {
   for (int m = 1; m <= MenuCount; ++m) {
     for (int e = 1; e <= MenuEntries; ++e) {
       const int n = MenuEntries * (m - 1) + e;

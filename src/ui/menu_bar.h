@@ -1,7 +1,9 @@
 // The menu bar that opens when the pointer touches the top edge of the screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int MenuCount = 4;
 constexpr int MenuEntries = 9;
@@ -14,5 +16,8 @@ constexpr int MenuCarrierDigit = 2;
 std::string DecodeMenuField(const std::string& stored);
 std::string EncodeMenuField(const std::string& text, int characters);
 
+// Reads WorkingDir + "MENUBAR1.QDX" (titles and entries) and "MENUBAR2.QDX" (status texts).
 void LoadMenuBar();
+// The same from the two files' bytes.
+void LoadMenuBarFrom(const std::vector<uint8_t>& texts, const std::vector<uint8_t>& helps);
 void RunMenuBar();

@@ -47,8 +47,11 @@ void ShowBitmap(const std::string& fileName) {
     if (FileExists(fileName)) DeleteFile(fileName);
     RefusePicture("File (" + fileName + ") not found!");
   }
-  const Bytes file = ReadFileBytes(fileName, MaxPictureBytes).value_or(Bytes{});
-  const auto length = static_cast<int64_t>(file.size());
+  ShowBitmapFrom(ReadFileBytes(fileName, MaxPictureBytes).value_or(Bytes{}));
+}
+
+void ShowBitmapFrom(const Bytes& file) {
+  const auto length = static_cast<int64_t>(std::min(file.size(), MaxPictureBytes));
   if (GetByte(file, 0) != 'B' || GetByte(file, 1) != 'M' || GetInt32(file, 14) != 40) {
     RefusePicture("Not a valid *.BMP file!");
   }

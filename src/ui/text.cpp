@@ -12,8 +12,11 @@ constexpr size_t FontFileBytes = 2 * FontCharacters * FontRowsPerCharacter;
 }
 
 void LoadFont() {
+  LoadFontFrom(ReadFileBytes(WorkingDir + "QUINTRIX.FNT", FontFileBytes).value_or(Bytes{}));
+}
+
+void LoadFontFrom(const Bytes& bytes) {
   // Only the first 1,536 bytes count; what a short file lacks reads as zero.
-  const Bytes bytes = ReadFileBytes(WorkingDir + "QUINTRIX.FNT", FontFileBytes).value_or(Bytes{});
   for (int c = 0; c < FontCharacters; ++c) {
     for (int r = 1; r <= FontRowsPerCharacter; ++r) {
       FontTable[c][r] = GetInt16(bytes, 12 * c + 2 * (r - 1));

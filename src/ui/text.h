@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int FontCharacters = 128;
 constexpr int FontRowsPerCharacter = 6;
@@ -11,6 +12,8 @@ extern int16_t FontTable[FontCharacters][FontRowsPerCharacter + 1];
 
 // Reads WorkingDir + "QUINTRIX.FNT"; rows missing from a short file read as blank.
 void LoadFont();
+// The same from the font file's bytes.
+void LoadFontFrom(const std::vector<uint8_t>& bytes);
 // Draws text with its top-left pixel at (x, y): six pixels advance, seven drawn, no background.
 // Characters above 127 are drawn blank.
 void DrawText(float x, float y, float colour, const std::string& text);
