@@ -1,0 +1,278 @@
+// The game killed outright (SIGKILL) at random moments around the writing of its files, on the
+// way out through the exit and through the close: every file is afterwards its old or its new
+// complete version, and the next start leaves no temporary file behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Written[] = {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX"};
+
+// From the music question to the main loop, then a move (the computer answers it).
+constexpr const char* Boot = "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 204 164\n";
+constexpr const char* ToExit = "wait 0.3\nmove 40 2\nwait 0.2\nclick 40 42\nwait 0.5\n";
+constexpr const char* Farewell = "wait 1.5\nclick 10 10\nwait 1\n";
+
+struct Path {
+  const char* what;
+  std::string script;
+};
+const Path Paths[] = {
+    {"exit, game kept", std::string(Boot) + ToExit + "click 130 110\n" + Farewell},
+    {"exit, game abandoned", std::string(Boot) + ToExit + "click 190 110\n" + Farewell},
+    {"close in mid-game", std::string(Boot) + "wait 0.3\nclose\nwait 1\n"},
+    // The player's five on (14, 5), closed while it is highlighted.
+    {"close on a five",
+     "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 144 54\nwait 1\n"
+     "close\nwait 1\n"},
+    // The same five played out, and NO at "Play again?".
+    {"exit after a five",
+     "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 144 54\nwait 4\nclick 190 110\n" +
+         std::string(Farewell)},
+};
+constexpr const char* CloseAtTheBootPrompt = "wait 0.5\nclose\nwait 1\n";
+
+// The files of a game in progress: player 1 with an open four on row 5 and to move.
+void WriteOldFiles(const std::string& dir) {
+  const int moves[8][2] = {{10, 5}, {10, 12}, {11, 5}, {12, 12},
+                           {12, 5}, {14, 12}, {13, 5}, {16, 12}};
+  Bytes game(2160, 0);
+  for (int n = 0; n < 8; ++n) {
+    PutInt16(game, 4 * n, static_cast<int16_t>(moves[n][0]));
+    PutInt16(game, 4 * n + 2, static_cast<int16_t>(moves[n][1]));
+  }
+  // The default options but for the game: 8 moves, player 1 to move.
+  Bytes options = {12, 0, 'X', 9, 0, 'O'};
+  for (const int16_t field : {1, 1, 1, 1, 1, 1, 1, 0, 2, 100, 1, 1, 1, 8})
+    PutInt16(options, options.size(), field);
+  Bytes stats;
+  for (const int16_t field : {2, 3, 2, -3, -1, 20, 30, 4}) PutInt16(stats, stats.size(), field);
+  ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", game));
+  ASSERT_TRUE(WriteFileAtomic(dir + "OPTIONS.QDX", options));
+  ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", stats));
+}
+
+using Files = std::vector<std::optional<Bytes>>;  // the three files in the order of Written
+
+Files Snapshot(const std::string& dir) {
+  Files files;
+  for (const char* name : Written) files.push_back(ReadFileBytes(dir + name));
+  return files;
+}
+
+int Temporaries(const std::string& dir) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) n += entry.path().extension() == ".tmp";
+  return n;
+}
+
+// A folder of its own for one run: the data files the game reads and the old files.
+std::string PrepareRun(const std::string& base, int run, const std::string& script) {
+  const std::string dir = base + std::to_string(run) + "/";
+  fs::create_directories(dir);
+  for (const char* name :
+       {"QUINTRIX.FNT", "MENUBAR1.QDX", "MENUBAR2.QDX", "LOGO.QDX", "THANKS.QDX"})
+    fs::copy_file(GameFile(name), dir + name);
+  WriteOldFiles(dir);
+  EXPECT_TRUE(WriteFileAtomic(dir + "script", Bytes(script.begin(), script.end())));
+  return dir;
+}
+
+// The runner in the folder, its output thrown away.
+pid_t Start(const std::string& dir) {
+  const std::string runner = GameFile("quintrix-headless");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(dir.c_str()) == 0) execl(runner.c_str(), runner.c_str(), "script", nullptr);
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// How a run went: its duration and the number of temporaries its writes made.
+struct Reference {
+  double seconds = 0;
+  int writes = 0;
+  Files files;
+};
+
+// Waits for the folder's next event; false when the runner is gone or nothing came in time.
+bool NextTemporary(int watch, pid_t pid) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, 5) > 0) {
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t n = read(watch, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len > 0 && fs::path(e->name).extension() == ".tmp") return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+  }
+  return false;
+}
+
+Reference RunToTheEnd(const std::string& dir) {
+  Reference r;
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  inotify_add_watch(watch, dir.c_str(), IN_CREATE);
+  const auto start = Clock::now();
+  const pid_t pid = Start(dir);
+  const int status = Wait(pid);
+  r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  alignas(inotify_event) char buffer[16384];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      r.writes += e->len > 0 && fs::path(e->name).extension() == ".tmp";
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  close(watch);
+  r.files = Snapshot(dir);
+  return r;
+}
+
+struct Tally {
+  std::mutex lock;
+  int kills = 0, endedFirst = 0, inTheMiddle = 0, leftBefore = 0, torn = 0, leftAfter = 0;
+  std::vector<std::string> faults;
+};
+
+TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
+  const std::string base = TemporaryDirectory();
+  std::vector<Reference> references;
+  int run = 0;
+  for (const Path& path : Paths)
+    references.push_back(RunToTheEnd(PrepareRun(base, run++, path.script)));
+  const Files old = Snapshot(PrepareRun(base, run++, ""));
+  for (size_t p = 0; p < references.size(); ++p) {
+    ASSERT_GT(references[p].writes, 0) << Paths[p].what;
+    ASSERT_NE(references[p].files, old) << Paths[p].what;
+  }
+
+  // The paths in turn, each killed now at a random moment of the whole run, now at a random
+  // moment after one of its writes has begun, until 250 kills have come before the run's end.
+  constexpr int Kills = 250, MostRuns = 1000;
+  Tally tally;
+  std::atomic<int> next{0}, killed{0};
+  auto worker = [&](unsigned seed) {
+    std::mt19937 random(seed);
+    for (int i; killed < Kills && (i = next++) < MostRuns;) {
+      const size_t p = static_cast<size_t>(i) % std::size(Paths);
+      const Reference& ref = references[p];
+      const std::string dir = PrepareRun(base, run + i, Paths[p].script);
+      const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      inotify_add_watch(watch, dir.c_str(), IN_CREATE);
+      const pid_t pid = Start(dir);
+      if (i % 2 == 0) {
+        std::uniform_real_distribution<double> when(0, ref.seconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
+      } else {
+        const int write = std::uniform_int_distribution<int>(1, ref.writes)(random);
+        for (int w = 0; w < write && NextTemporary(watch, pid); ++w) {
+        }
+        // Mostly within the write itself, which takes from microseconds to a few milliseconds.
+        const int longest = i % 4 == 1 ? 200 : 3000;
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random)));
+      }
+      kill(pid, SIGKILL);
+      const int status = Wait(pid);
+      close(watch);
+      const bool kill = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      killed += kill;
+
+      const Files now = Snapshot(dir);
+      const int before = Temporaries(dir);
+      bool torn = false, someOld = false, someNew = false;
+      for (size_t f = 0; f < now.size(); ++f) {
+        const bool isOld = now[f] == old[f], isNew = now[f] == ref.files[f];
+        // The saved game goes when the start has read it: missing is a state of its own.
+        torn |= !isOld && !isNew && !(std::string(Written[f]) == "MOVELIST.QDX" && !now[f]);
+        someOld |= isOld && !isNew;
+        someNew |= isNew && !isOld;
+      }
+      // The next start, closed at once: it writes nothing and clears what the kill left.
+      const std::string script = CloseAtTheBootPrompt;
+      EXPECT_TRUE(WriteFileAtomic(dir + "script", Bytes(script.begin(), script.end())));
+      const int next = Wait(Start(dir));
+      const int after = Temporaries(dir);
+      const bool untouched = Snapshot(dir) == now;
+
+      std::lock_guard<std::mutex> hold(tally.lock);
+      tally.kills += kill;
+      tally.endedFirst += !kill;
+      tally.inTheMiddle += someOld && someNew;
+      tally.leftBefore += before > 0;
+      tally.torn += torn;
+      tally.leftAfter += after;
+      if (torn || after > 0 || !untouched || !WIFEXITED(next) || WEXITSTATUS(next) != 0)
+        tally.faults.push_back(std::string(Paths[p].what) + ", run " + std::to_string(i) +
+                               (torn ? ": a torn file" : "") +
+                               (after > 0 ? ": a temporary survived the next start" : "") +
+                               (!untouched ? ": the next start changed the files" : ""));
+      fs::remove_all(dir);
+    }
+  };
+  std::vector<std::thread> workers;
+  const unsigned seed = std::random_device{}();
+  for (unsigned w = 0; w < 8; ++w) workers.emplace_back(worker, seed + w);
+  for (auto& w : workers) w.join();
+
+  std::printf(
+      "kill test (seed %u): %d runs, %d killed (%d ended first), %d killed with a temporary "
+      "left, %d with the old and new files mixed, %d torn files, %d temporaries after the "
+      "next start\n",
+      seed, tally.kills + tally.endedFirst, tally.kills, tally.endedFirst, tally.leftBefore,
+      tally.inTheMiddle, tally.torn, tally.leftAfter);
+  EXPECT_GE(tally.kills, Kills);
+  // On a disk a sync takes long enough for kills to come inside the writes; a memory file system
+  // writes so fast that only a few kills ever come between two of them.
+  struct statfs where {};
+  if (statfs(base.c_str(), &where) == 0 && where.f_type != TMPFS_MAGIC) {
+    EXPECT_GT(tally.leftBefore + tally.inTheMiddle, 0)
+        << "no kill came in the middle of the writes";
+  }
+  EXPECT_EQ(tally.torn, 0);
+  EXPECT_EQ(tally.leftAfter, 0);
+  for (const auto& fault : tally.faults) ADD_FAILURE() << fault;
+}
+
+}  // namespace
