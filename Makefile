@@ -1,16 +1,18 @@
 # QUINTRIX: `make run` builds and starts the game, `make test` builds and runs every test.
-# Both first install what a fresh Debian machine is missing.
+# Both first install what a fresh Debian machine is missing. `make install PREFIX=... [DESTDIR=...]`
+# installs the game, `make deb` builds build/quintrix_<version>_<arch>.deb and checks it.
 
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
             zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi \
-            xvfb xauth
+            xvfb xauth desktop-file-utils appstream
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PREFIX ?= /usr/local
 
-.PHONY: all run test deps build build-test bench fuzz format clean
+.PHONY: all run test deps build build-test bench fuzz format clean install deb
 
 all: build
 
@@ -24,8 +26,21 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build build -j $(JOBS)
+
+# DESTDIR, when given, stages the install (cmake --install reads it from the environment).
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+# Debian keeps games in /usr/games; the game finds its data from there just as from bin/.
+deb: PACKAGES += dpkg-dev lintian
+deb: deps
+	cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF -DQUINTRIX_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build build/deb -j $(JOBS)
+	cd build/deb && cpack -B $(CURDIR)/build
+	tools/check_package.sh build/quintrix_*.deb
 
 run: build
 	cd build/game && ./quintrix

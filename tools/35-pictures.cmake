@@ -1,7 +1,9 @@
 # The title and farewell pictures: drawing scripts in data/pictures/, painted with the game's
 # own font into 16-colour bitmaps.
-add_executable(bmpgen tools/bmpgen.cpp)
+add_executable(bmpgen tools/bmpgen.cpp src/platform/png.cpp src/platform/files.cpp)
 set_target_properties(bmpgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
+target_include_directories(bmpgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(bmpgen PRIVATE ZLIB::ZLIB)
 foreach(picture LOGO THANKS)
   string(TOLOWER ${picture} source)
   quintrix_data(OUTPUT ${picture}.QDX
@@ -9,3 +11,19 @@ foreach(picture LOGO THANKS)
             ${GAME_DIR}/QUINTRIX.FNT ${GAME_DIR}/${picture}.QDX
     DEPENDS bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/${source}.txt ${GAME_DIR}/QUINTRIX.FNT)
 endforeach()
+
+# The desktop's icon at the sizes of its icon theme, drawn from data/pictures/icon.txt.
+set(QUINTRIX_ICON_SIZES 16 24 32 48 64 128 256)
+set(QUINTRIX_ICONS "")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/icons)
+foreach(size ${QUINTRIX_ICON_SIZES})
+  set(icon ${CMAKE_BINARY_DIR}/icons/quintrix-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${TOOLS_DIR}/bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/icon.txt ${GAME_DIR}/QUINTRIX.FNT
+            ${icon} ${size}
+    DEPENDS bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/icon.txt ${GAME_DIR}/QUINTRIX.FNT
+    COMMENT "Drawing the ${size} x ${size} icon"
+    VERBATIM)
+  list(APPEND QUINTRIX_ICONS ${icon})
+endforeach()
+add_custom_target(icons ALL DEPENDS ${QUINTRIX_ICONS})

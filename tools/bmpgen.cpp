@@ -2,6 +2,10 @@
 // bitmap with a 40-byte information header, the form the game's picture viewer reads.
 //
 // usage: bmpgen picture.txt QUINTRIX.FNT OUTPUT
+//        bmpgen picture.txt QUINTRIX.FNT OUTPUT.png SIZE
+//
+// The second form writes the whole picture as an RGB PNG of SIZE x SIZE pixels, each the average
+// of the picture's pixels it covers: the desktop's icons, drawn once large and made smaller.
 //
 // Script lines ('#' starts a comment); coordinates are pixels of the screen on which the game
 // shows the picture, colours are palette indices 0 to 15, end points are inclusive:
@@ -30,6 +34,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/png.h"
 
 namespace {
 
@@ -249,11 +255,40 @@ std::vector<uint8_t> Bitmap(const Canvas& canvas) {
   return out;
 }
 
+// The picture shrunk (or grown) to size x size: each output pixel the mean of the picture's
+// pixels it covers (at least the one it starts on, when it grows the picture).
+std::vector<uint32_t> Icon(const Canvas& canvas, int size) {
+  std::vector<uint32_t> out(static_cast<size_t>(size) * size);
+  for (int oy = 0; oy < size; ++oy)
+    for (int ox = 0; ox < size; ++ox) {
+      const int x1 = ox * canvas.width / size, x2 = std::max(x1 + 1, (ox + 1) * canvas.width / size);
+      const int y1 = oy * canvas.height / size,
+                y2 = std::max(y1 + 1, (oy + 1) * canvas.height / size);
+      uint32_t sum[3] = {0, 0, 0}, count = 0;
+      for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x, ++count)
+          for (int c = 0; c < 3; ++c)
+            sum[c] += canvas.palette[canvas.pixels[static_cast<size_t>(y) * canvas.width + x]][c];
+      uint32_t rgb = 0;
+      for (int c = 0; c < 3; ++c) rgb = rgb << 8 | (sum[c] + count / 2) / count;
+      out[static_cast<size_t>(oy) * size + ox] = rgb;
+    }
+  return out;
+}
+
 }  // namespace
 
+// The shared file code says here why a write failed.
+void ReportToTerminal(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bmpgen picture.txt QUINTRIX.FNT OUTPUT\n");
+  const bool png = argc == 5;
+  if (argc != 4 && !png) {
+    std::fprintf(stderr,
+                 "usage: bmpgen picture.txt QUINTRIX.FNT OUTPUT | bmpgen picture.txt "
+                 "QUINTRIX.FNT OUTPUT.png SIZE\n");
     return 2;
   }
   SourceName = argv[1];
@@ -273,6 +308,14 @@ int main(int argc, char** argv) {
     std::string command;
     if (!(args >> command)) continue;
     Run(canvas, command, args);
+  }
+  if (png) {
+    const int size = std::atoi(argv[4]);
+    if (size < 1 || size > 1024) {
+      std::fprintf(stderr, "bmpgen: icon size %s out of range\n", argv[4]);
+      return 2;
+    }
+    return WritePng(argv[3], Icon(canvas, size).data(), size, size) ? 0 : 1;
   }
   const std::vector<uint8_t> bytes = Bitmap(canvas);
   const std::string temporary = std::string(argv[3]) + ".tmp";
