@@ -261,7 +261,8 @@ std::vector<uint32_t> Icon(const Canvas& canvas, int size) {
   std::vector<uint32_t> out(static_cast<size_t>(size) * size);
   for (int oy = 0; oy < size; ++oy)
     for (int ox = 0; ox < size; ++ox) {
-      const int x1 = ox * canvas.width / size, x2 = std::max(x1 + 1, (ox + 1) * canvas.width / size);
+      const int x1 = ox * canvas.width / size,
+                x2 = std::max(x1 + 1, (ox + 1) * canvas.width / size);
       const int y1 = oy * canvas.height / size,
                 y2 = std::max(y1 + 1, (oy + 1) * canvas.height / size);
       uint32_t sum[3] = {0, 0, 0}, count = 0;
