@@ -205,12 +205,21 @@ TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
       {"a row 0", {{5, 0}, {6, 6}}, 0},
       {"a taken cell", {{5, 5}, {6, 5}, {5, 5}, {7, 7}}, 2},
       {"a move after a gap", {{5, 5}, {0, 0}, {7, 7}}, 1},
+      {"a decided game",
+       {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {4, 2}, {5, 1}, {9, 9}},
+       0},
       {"the whole field", {}, MaxMoves},
   };
   for (const auto& c : cases) {
     Entries entries = c.entries;
-    if (entries.empty())
-      for (int n = 0; n < MaxMoves; ++n) entries.push_back({n % 30 + 1, n / 30 + 1});
+    if (entries.empty()) {
+      // Stripes two columns wide, shifted by one on every row: no five for either player.
+      Entries mine, theirs;
+      for (int r = 1; r <= FieldRows; ++r)
+        for (int col = 1; col <= FieldColumns; ++col)
+          ((col / 2 + r) % 2 == 0 ? mine : theirs).push_back({col, r});
+      for (size_t n = 0; n < mine.size(); ++n) entries.insert(entries.end(), {mine[n], theirs[n]});
+    }
     Bytes file(2160, 0);
     for (size_t n = 0; n < entries.size(); ++n) {
       PutInt16(file, 4 * n, static_cast<int16_t>(entries[n].first));
@@ -218,10 +227,15 @@ TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
     }
     ASSERT_TRUE(WriteFileAtomic(SavedGame(), file));
     ClearGame();
+    FillScreen(0);
     MoveCount = 3;  // what the options said
     CurrentPlayer = 2;
     RestoreSavedGame();
     EXPECT_EQ(MoveCount, c.restored) << c.what;
+    const auto [c1, r1] = entries[0];
+    if (c1 >= 1 && c1 <= FieldColumns && r1 >= 1 && r1 <= FieldRows) {
+      EXPECT_EQ(CellShows(c1, r1, static_cast<int>(Player1Colour)), c.restored > 0) << c.what;
+    }
     EXPECT_EQ(CurrentPlayer, c.restored % 2 == 0 ? 1 : 2) << c.what;
     EXPECT_EQ(CellsHolding(1), (c.restored + 1) / 2) << c.what;
     EXPECT_EQ(CellsHolding(2), c.restored / 2) << c.what;

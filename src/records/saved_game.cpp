@@ -108,13 +108,20 @@ void RestoreSavedGameFrom(const Bytes& bytes) {
       }
       MoveList(n, 1) = column;
       MoveList(n, 2) = row;
-      const int player = n % 2 == 1 ? opener : 3 - opener;
-      Board(column, row) = static_cast<int16_t>(player);
+      Board(column, row) = static_cast<int16_t>(n % 2 == 1 ? opener : 3 - opener);
       ActivateNeighbourhood(column, row, 1);
-      DrawCellSymbol(column, row, player);
       restored = n;
     }
   }
+  // A five decides a game: one kept with a five on the board (an older version could keep such
+  // a game, with its stones' owners swapped) is over, and the board starts empty.
+  if (FiveStands(1) || FiveStands(2)) {
+    ClearBoard();
+    for (int n = 1; n <= restored; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
+    restored = 0;
+  }
+  for (int n = 1; n <= restored; ++n)
+    DrawCellSymbol(MoveList(n, 1), MoveList(n, 2), n % 2 == 1 ? opener : 3 - opener);
   // The options announce the game; when the board holds another one, the board wins.
   if (MoveCount != restored) {
     MoveCount = static_cast<int16_t>(restored);
