@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/board.h"
@@ -239,6 +240,15 @@ TEST_F(Options, AResetInMidGameKeepsTheGameAndTheSong) {
   SaveOptions();  // what the exit does
   EXPECT_EQ(GetInt16(File(), 32), 2);
   EXPECT_EQ(GetInt16(File(), 18), 4);
+
+  // A file that cannot be replaced now does not end the game on the board.
+  ScrambleSettings();
+  MoveCount = 2;
+  std::filesystem::remove(Path());
+  std::filesystem::create_directories(Path() + "/held");
+  EXPECT_EQ(RunWithScript("", ResetOptions), 0);
+  ExpectDefaultSettings();
+  EXPECT_EQ(MoveCount, 2);
 }
 
 }  // namespace

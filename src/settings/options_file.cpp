@@ -130,13 +130,15 @@ bool SaveOptions() {
 }
 
 void ResetOptions() {
-  // The file goes and comes back with the defaults; the game on the board, the player to move
-  // and the song that is playing go on. The file keeps the defaults until the exit writes.
-  if (FileExists(OptionsPath()) && !DeleteFile(OptionsPath())) FileError("Could not delete");
+  // The file is replaced by the defaults at once; the game on the board, the player to move and
+  // the song that is playing go on, and the file keeps the defaults until the exit writes. A file
+  // that cannot be written now is named on the terminal and tried again by the exit: the game on
+  // the board is never lost to it.
   const int16_t moves = MoveCount;
   const int16_t player = CurrentPlayer;
   const int16_t song = CurrentSong;
-  LoadOptions();
+  WriteFileAtomic(OptionsPath(), DefaultRecord());
+  LoadOptionsFrom(DefaultRecord());
   MoveCount = moves;
   CurrentPlayer = player;
   CurrentSong = song;
