@@ -1,4 +1,5 @@
-// How fast the computer player thinks: one cell, one move choice, whole games.
+// How fast the computer player thinks: one cell, one move choice, whole games, each with the
+// tables the game uses (digits:0) beside the digit strings they replaced (digits:1).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,7 +23,7 @@ void MakePosition(int stones) {
   Randomize(2024);
   for (int n = 0; n < stones; ++n) {
     ChooseMove();
-    Board(MoveColumn, MoveRow) = CurrentPlayer;
+    SetCell(MoveColumn, MoveRow, CurrentPlayer);
     CurrentPlayer = static_cast<int16_t>(3 - CurrentPlayer);
     ++MoveCount;
   }
@@ -32,8 +33,16 @@ void MakePosition(int stones) {
   SpecialDensity = 1;
 }
 
+int CandidateCount() {
+  int count = 0;
+  for (int c = 1; c <= FieldColumns; ++c)
+    for (int r = 1; r <= FieldRows; ++r) count += Board(c, r) == FreeNear;
+  return count;
+}
+
 void BM_ScoreCell(benchmark::State& state) {
   MakePosition(60);
+  const bool digits = state.range(0) != 0;
   // The candidate cells of a middle game, the cells the move choice really scores.
   int cells[MaxMoves][2], count = 0;
   for (int c = 1; c <= FieldColumns; ++c)
@@ -41,30 +50,36 @@ void BM_ScoreCell(benchmark::State& state) {
       if (Board(c, r) == FreeNear) cells[count][0] = c, cells[count][1] = r, ++count;
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ScoreCell(cells[i][0], cells[i][1], 1, -1));
+    const float c = static_cast<float>(cells[i][0]), r = static_cast<float>(cells[i][1]);
+    benchmark::DoNotOptimize(digits ? ScoreCellFromDigits(c, r, 1, -1) : ScoreCell(c, r, 1, -1));
     i = (i + 1) % count;
   }
   state.counters["candidates"] = count;
 }
-BENCHMARK(BM_ScoreCell);
+BENCHMARK(BM_ScoreCell)->ArgName("digits")->Arg(0)->Arg(1);
 
 void BM_ChooseMove(benchmark::State& state) {
   MakePosition(static_cast<int>(state.range(0)));
+  ChooseByDigits = state.range(1) != 0;
   const BoardCells position = Board;
-  int candidates = 0;
-  for (int c = 1; c <= FieldColumns; ++c)
-    for (int r = 1; r <= FieldRows; ++r) candidates += Board(c, r) == FreeNear;
   for (auto _ : state) {
-    Board = position;
     benchmark::DoNotOptimize(ChooseMove());
+    // Only the chosen cell's neighbourhood changed: put it back.
+    for (int c = MoveColumn - 1; c <= MoveColumn + 1; ++c)
+      for (int r = MoveRow - 1; r <= MoveRow + 1; ++r) SetCell(c, r, position(c, r));
   }
-  state.counters["candidates"] = candidates;
+  ChooseByDigits = false;
+  state.counters["candidates"] = CandidateCount();
 }
 // An opening (four stones), a middle game and a crowded field.
-BENCHMARK(BM_ChooseMove)->Arg(4)->Arg(60)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChooseMove)
+    ->ArgNames({"stones", "digits"})
+    ->ArgsProduct({{4, 60, 300}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SelfPlayGame(benchmark::State& state) {
   Randomize(1);
+  ChooseByDigits = state.range(0) != 0;
   const ComputerSettings settings;
   long moves = 0;
   for (auto _ : state) {
@@ -72,10 +87,11 @@ void BM_SelfPlayGame(benchmark::State& state) {
     benchmark::DoNotOptimize(PlayQuietGame(settings, settings, length));
     moves += length;
   }
+  ChooseByDigits = false;
   state.SetItemsProcessed(state.iterations());
   state.counters["moves"] =
       benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SelfPlayGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfPlayGame)->ArgName("digits")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(AiScreens, TheChanceBarsShareOneHundredAndTenPixels) {
   EXPECT_EQ(PagePixel(0, 166, 100), 0);
 
   // After one move only player 1 has stones: a full bar and a single column.
-  Board(15, 9) = 1;
+  SetCell(15, 9, 1);
   ActivateNeighbourhood(15, 9, 1);
   MoveCount = 1;
   CurrentPlayer = 2;
@@ -209,7 +209,7 @@ TEST_F(AiScreens, TheChanceBarsShareOneHundredAndTenPixels) {
   EXPECT_EQ(PagePixel(0, 110, 115), 9);
 
   // Alike stones far apart: even again.
-  Board(5, 5) = 2;
+  SetCell(5, 5, 2);
   ActivateNeighbourhood(5, 5, 1);
   MoveCount = 2;
   EXPECT_EQ(WinChanceOfPlayer1(), 0.5f);
@@ -234,7 +234,7 @@ TEST_F(AiScreens, OnlyALeftClickClosesTheChancePanel) {
 TEST_F(AiScreens, ASuggestionBlinksThePlayersSymbolAndLeavesAnEmptySquare) {
   const std::string dir = TemporaryDirectory();
   // In a human-against-human game the suggestion is for player 2, in player 2's colour.
-  Board(10, 9) = 1;
+  SetCell(10, 9, 1);
   ActivateNeighbourhood(10, 9, 1);
   MoveCount = 1;
   CurrentPlayer = 2;
@@ -288,7 +288,7 @@ TEST_F(AiScreens, TheFirstSuggestionIsNearTheCentre) {
 
 TEST_F(AiScreens, ASuggestionOnAFullFieldDrawsNothing) {
   for (int c = 1; c <= FieldColumns; ++c)
-    for (int r = 1; r <= FieldRows; ++r) Board(c, r) = static_cast<int16_t>(1 + ((c / 2 + r) % 2));
+    for (int r = 1; r <= FieldRows; ++r) SetCell(c, r, static_cast<int16_t>(1 + ((c / 2 + r) % 2)));
   MoveCount = MaxMoves;
   ASSERT_EQ(RunWithScript("wait 2\n", SuggestMove), 0);
   EXPECT_EQ(CountPixels(0, 0, 319, 199, Backdrop), 320 * 200);

@@ -23,7 +23,7 @@ class LinePattern : public ::testing::Test {
   // Stones as the game places them: each one makes its neighbours candidates.
   static void Place(int player, Cells cells) {
     for (const auto& [c, r] : cells) {
-      Board(c, r) = static_cast<int16_t>(player);
+      SetCell(c, r, static_cast<int16_t>(player));
       ActivateNeighbourhood(c, r, 1);
     }
   }
@@ -50,7 +50,7 @@ TEST_F(LinePattern, DeadFourBetweenOpponentStonesLosesItsBonusButKeepsItsStretch
   EXPECT_EQ(Score(10, 9), stretches - 131072 + blockedView + 3 * EmptyDirection);
 
   // Without the right-hand wall the four is neither dead nor open ("991111 0.."): same stretches.
-  Board(12, 9) = FreeNear;
+  SetCell(12, 9, FreeNear);
   EXPECT_EQ(Score(10, 9), stretches + blockedView + 3 * EmptyDirection);
 }
 
@@ -61,7 +61,7 @@ TEST_F(LinePattern, TheBorderIsAWallAndNeverAnOpenEnd) {
   const float row = 1 + 256 + 6561 + 65536 + 65536;
   EXPECT_EQ(Score(1, 9), row - 131072 + 5 + 3 * EmptyDirection);
   // Open on the right, the border still keeps it from being an open four: no bonus.
-  Board(5, 9) = FreeNear;
+  SetCell(5, 9, FreeNear);
   EXPECT_EQ(Score(1, 9), row + 5 + 3 * EmptyDirection);
 }
 
@@ -72,7 +72,7 @@ TEST_F(LinePattern, AFarFreeCellBreaksAnOpenFour) {
   const float row = 1 + 256 + 6561 + 65536 + 65536;
   const float farEnd = Score(10, 9);
   EXPECT_EQ(farEnd, row + 5 + 3 * EmptyDirection);
-  Board(9, 9) = FreeNear;
+  SetCell(9, 9, FreeNear);
   EXPECT_EQ(Score(10, 9), farEnd + 131072);
 }
 
@@ -126,7 +126,7 @@ TEST_F(LinePattern, AnOccupiedCellIsScoredAsIfFree) {
   Place(2, {{11, 9}, {11, 10}});
   const float free = Score(10, 9, 1, -1);
   for (const int16_t code : {int16_t{1}, int16_t{2}, FreeFar}) {
-    Board(10, 9) = code;
+    SetCell(10, 9, code);
     EXPECT_EQ(Score(10, 9, 1, -1), free) << "holding " << code;
   }
 }
@@ -176,7 +176,7 @@ TEST_F(LinePattern, DensityWeighsNearStonesByStrategy) {
 
 TEST_F(LinePattern, DensityPeaksAt1600AndStaysInsideTheField) {
   for (int c = 6; c <= 14; ++c)
-    for (int r = 5; r <= 13; ++r) Board(c, r) = 1;
+    for (int r = 5; r <= 13; ++r) SetCell(c, r, 1);
   CurrentPlayer = 1;
   Strategy = 2;
   EXPECT_EQ(DensityScore(10, 9), 1600);

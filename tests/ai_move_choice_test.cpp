@@ -34,7 +34,7 @@ class MoveChoice : public ::testing::Test {
   }
   static void Place(int player, Cells cells) {
     for (const auto& [c, r] : cells) {
-      Board(c, r) = static_cast<int16_t>(player);
+      SetCell(c, r, static_cast<int16_t>(player));
       ActivateNeighbourhood(c, r, 1);
       ++MoveCount;
     }
@@ -76,7 +76,7 @@ TEST_F(MoveChoice, TheFirstDrawDecidesBetweenThoughtAndChance) {
       const bool expectThought = std::floor(101 * Rnd()) <= iq;
       Randomize(static_cast<float>(seed));
       ASSERT_TRUE(ChooseMove());
-      Board = start;
+      RestoreBoard(start);
       const bool thoughtOut = ScoreGrid(11, 9) >= 1000;
       ASSERT_EQ(thoughtOut, expectThought) << "IQ " << iq << " seed " << seed;
       if (iq == 100) {
@@ -115,7 +115,7 @@ TEST_F(MoveChoice, ScoresAreTheCellScoresPlusNoiseDrawnInScanOrder) {
       }
     EXPECT_EQ(ScoreGrid(MoveColumn, MoveRow), best);
     EXPECT_EQ(Rnd(), afterPick) << "the pick is the last draw";
-    Board = before;
+    RestoreBoard(before);
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(MoveChoice, RandomMovesStayNextToStones) {
           ASSERT_EQ(ScoreGrid(c, r), 0);
         }
     ++picks[{MoveColumn, MoveRow}];
-    Board = before;
+    RestoreBoard(before);
   }
   // 8 + 8 + 8 candidates, less the two shared by the stones at (3, 3) and (3, 4): 28 cells.
   EXPECT_GT(picks.size(), 20u);
@@ -179,7 +179,7 @@ TEST_F(MoveChoice, WinningComesBeforeBlocking) {
   // Player 2 to move has four with one open end, player 1 has an open four.
   Place(1, {{5, 5}, {6, 5}, {7, 5}, {8, 5}});
   Place(2, {{5, 9}, {6, 9}, {7, 9}, {8, 9}});
-  Board(4, 9) = 1;
+  SetCell(4, 9, 1);
   CurrentPlayer = 2;
   for (const int strategy : {0, 1, 2}) {
     Strategy = static_cast<int16_t>(strategy);
@@ -189,7 +189,7 @@ TEST_F(MoveChoice, WinningComesBeforeBlocking) {
       ASSERT_TRUE(ChooseMove());
       ASSERT_EQ(MoveColumn, 9) << "strategy " << strategy;
       ASSERT_EQ(MoveRow, 9);
-      Board = before;
+      RestoreBoard(before);
     }
   }
 }
@@ -218,10 +218,10 @@ TEST_F(MoveChoice, TheChosenCellsNeighbourhoodBecomesCandidates) {
 // Fills every cell but those given, in a pattern without five in a row for either player.
 void FillField(Cells leaveFree) {
   for (int c = 1; c <= FieldColumns; ++c)
-    for (int r = 1; r <= FieldRows; ++r) Board(c, r) = static_cast<int16_t>(1 + ((c / 2 + r) % 2));
+    for (int r = 1; r <= FieldRows; ++r) SetCell(c, r, static_cast<int16_t>(1 + ((c / 2 + r) % 2)));
   MoveCount = MaxMoves;
   for (const auto& [c, r] : leaveFree) {
-    Board(c, r) = FreeNear;
+    SetCell(c, r, FreeNear);
     --MoveCount;
   }
 }
@@ -259,7 +259,7 @@ TEST_F(MoveChoice, TheLastFreeCellsAreFoundWhateverTheDraws) {
   }
   // Free cells with no stone next to them (a hand-made field) are taken when nothing else is.
   FillField({{30, 18}});
-  Board(30, 18) = FreeFar;
+  SetCell(30, 18, FreeFar);
   ComputerIQ = 100;
   ASSERT_TRUE(ChooseMove());
   EXPECT_EQ(MoveColumn, 30);
@@ -278,7 +278,7 @@ void CompareFiveTests() {
     for (int i = 0; i < stones; ++i) {
       const int c = FieldColumns - static_cast<int>(std::floor(columns * Rnd()));
       const int r = 1 + static_cast<int>(std::floor(rows * Rnd()));
-      Board(c, r) = static_cast<int16_t>(1 + (i % 2));
+      SetCell(c, r, static_cast<int16_t>(1 + (i % 2)));
     }
     for (const int player : {1, 2}) {
       const bool five = CheckFive(player) == 1;
@@ -320,7 +320,7 @@ TEST_F(MoveChoice, AQuietGameEndsAtTheFirstFiveOrAFullField) {
       ASSERT_FALSE(FiveOnField(3 - winner)) << "the game stops at the first five";
       ASSERT_EQ(winner, moves % 2 ? 1 : 2) << "the last mover won";
       const int c = MoveList(moves, 1), r = MoveList(moves, 2);
-      Board(c, r) = FreeNear;
+      SetCell(c, r, FreeNear);
       ASSERT_FALSE(FiveOnField(winner)) << "the last move made the five";
     }
   }

@@ -16,7 +16,7 @@ namespace {
 using Cells = std::initializer_list<std::pair<int, int>>;
 
 void Put(int player, Cells cells) {
-  for (const auto& [c, r] : cells) Board(c, r) = static_cast<int16_t>(player);
+  for (const auto& [c, r] : cells) SetCell(c, r, static_cast<int16_t>(player));
 }
 
 TEST(Board, ClearBoardMarksMarginAndField) {
@@ -29,7 +29,7 @@ TEST(Board, ClearBoardMarksMarginAndField) {
 
 TEST(Board, NeighbourhoodOfACornerStaysInTheField) {
   ClearBoard();
-  Board(1, 1) = 1;
+  SetCell(1, 1, 1);
   ActivateNeighbourhood(1, 1, 1);
   EXPECT_EQ(Board(1, 1), 1);
   EXPECT_EQ(Board(1, 2), FreeNear);
@@ -42,8 +42,8 @@ TEST(Board, NeighbourhoodOfACornerStaysInTheField) {
 
 TEST(Board, LegalMovesAreFreeFieldCells) {
   ClearBoard();
-  Board(4, 4) = 2;
-  Board(5, 5) = FreeNear;
+  SetCell(4, 4, 2);
+  SetCell(5, 5, FreeNear);
   EXPECT_TRUE(IsLegalMove(5, 5));
   EXPECT_TRUE(IsLegalMove(6, 6));
   EXPECT_FALSE(IsLegalMove(4, 4));

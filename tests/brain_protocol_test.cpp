@@ -218,7 +218,7 @@ std::vector<std::pair<int, int>> BrainGameByBoards(int seed, const std::string& 
       break;
     }
     moves.emplace_back(x, y);
-    Board(x + 1, y + 1) = static_cast<int16_t>(n % 2 + 1);
+    SetCell(x + 1, y + 1, static_cast<int16_t>(n % 2 + 1));
     if (FiveOnField(n % 2 + 1)) break;
   }
   return moves;

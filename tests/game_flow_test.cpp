@@ -34,7 +34,7 @@ int Stones(int player) {
 // Recorded moves and stones for a position set up by hand.
 void Play(int player, Cells cells) {
   for (const auto& [c, r] : cells) {
-    Board(c, r) = static_cast<int16_t>(player);
+    SetCell(c, r, static_cast<int16_t>(player));
     ActivateNeighbourhood(c, r, 1);
     ++MoveCount;
     MoveList(MoveCount, 1) = static_cast<int16_t>(c);
@@ -223,7 +223,7 @@ void FillField(int leaveFree) {
   for (int c = 1; c <= FieldColumns; ++c) {
     for (int r = 1; r <= FieldRows; ++r) {
       if (n++ >= MaxMoves - leaveFree) continue;
-      Board(c, r) = static_cast<int16_t>((c + 2 * r) % 4 < 2 ? 1 : 2);
+      SetCell(c, r, static_cast<int16_t>((c + 2 * r) % 4 < 2 ? 1 : 2));
       MoveList(n, 1) = static_cast<int16_t>(c);
       MoveList(n, 2) = static_cast<int16_t>(r);
     }
@@ -233,7 +233,7 @@ void FillField(int leaveFree) {
 
 TEST_F(Game, FullFieldStopsTheComputer) {
   FillField(1);
-  Board(30, 18) = FreeNear;
+  SetCell(30, 18, FreeNear);
   // The last free cell: the human fills it, the computer has no answer and is not asked.
   EXPECT_EQ(RunWithScript("click 305 185\nwait 0.5\nclick 100 100\nwait 0.2\n", RunMainLoop), 3);
   EXPECT_EQ(MoveCount, MaxMoves);

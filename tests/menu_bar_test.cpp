@@ -56,7 +56,7 @@ class MenuBar : public ::testing::Test {
     for (int n = 1; n <= 4; ++n) {
       MoveList(n, 1) = static_cast<int16_t>(cells[n - 1][0]);
       MoveList(n, 2) = static_cast<int16_t>(cells[n - 1][1]);
-      Board(cells[n - 1][0], cells[n - 1][1]) = static_cast<int16_t>(2 - n % 2);
+      SetCell(cells[n - 1][0], cells[n - 1][1], static_cast<int16_t>(2 - n % 2));
     }
     MoveCount = 4;
     CurrentPlayer = 1;

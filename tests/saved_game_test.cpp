@@ -131,7 +131,7 @@ TEST_F(SavedGameTest, AGameTheComputerOpenedComesBackWithItsOwners) {
   // The computer opened: moves 1 and 3 are player 2's, and the human is to move.
   PlayerMode = 0;
   PlayMoves(Moves, 3);
-  for (int n = 1; n <= 3; ++n) Board(Moves[n - 1][0], Moves[n - 1][1]) = n % 2 == 1 ? 2 : 1;
+  for (int n = 1; n <= 3; ++n) SetCell(Moves[n - 1][0], Moves[n - 1][1], n % 2 == 1 ? 2 : 1);
   CurrentPlayer = 1;
   EXPECT_EQ(RunWithScript(AnswerYes, Exit), 0);
   NextStart();

@@ -83,7 +83,7 @@ void ParseRow(int line, const std::string& text, int row) {
       Fail(line,
            std::string("cell ") + std::to_string(c) + " is '" + ch + "', not one of 0, 1, 2, 8");
     }
-    Board(c, row) = static_cast<int16_t>(ch - '0');
+    SetCell(c, row, static_cast<int16_t>(ch - '0'));
   }
 }
 

@@ -86,8 +86,12 @@ bool OnBoard(int64_t x, int64_t y) {
   return x >= 0 && x < BoardWidth && y >= 0 && y < BoardHeight;
 }
 
-int16_t& FieldCell(int x, int y) {
+int16_t FieldCell(int x, int y) {
   return Board(FirstColumn + x, FirstRow + y);
+}
+
+void SetFieldCell(int x, int y, int16_t code) {
+  SetCell(FirstColumn + x, FirstRow + y, code);
 }
 
 bool HoldsStone(int x, int y) {
@@ -102,7 +106,7 @@ void ClearSessionBoard() {
   for (int c = 1; c <= FieldColumns; ++c) {
     for (int r = 1; r <= FieldRows; ++r) {
       const int x = c - FirstColumn, y = r - FirstRow;
-      if (!OnBoard(x, y)) Board(c, r) = Border;
+      if (!OnBoard(x, y)) SetCell(c, r, Border);
     }
   }
   MoveCount = 0;
@@ -113,7 +117,7 @@ void ClearSessionBoard() {
 
 void PutStone(int x, int y, bool own) {
   const int16_t code = own ? BrainPlayer : static_cast<int16_t>(3 - BrainPlayer);
-  FieldCell(x, y) = code;
+  SetFieldCell(x, y, code);
   ActivateNeighbourhood(FirstColumn + x, FirstRow + y, 1);
   ++MoveCount;
   ++(own ? OwnStones : OpponentStones);
@@ -124,7 +128,7 @@ void TakeSide() {
   if (side == BrainPlayer) return;
   for (int x = 0; x < BoardWidth; ++x) {
     for (int y = 0; y < BoardHeight; ++y) {
-      if (HoldsStone(x, y)) FieldCell(x, y) = static_cast<int16_t>(3 - FieldCell(x, y));
+      if (HoldsStone(x, y)) SetFieldCell(x, y, static_cast<int16_t>(3 - FieldCell(x, y)));
     }
   }
   BrainPlayer = side;
@@ -351,7 +355,7 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
     }
     // As in the game's own take-back, the freed cell stays a candidate for the computer.
     --(FieldCell(x, y) == BrainPlayer ? OwnStones : OpponentStones);
-    FieldCell(x, y) = FreeNear;
+    SetFieldCell(x, y, FreeNear);
     --MoveCount;
     replies.push_back("OK");
   } else if (word == "INFO") {

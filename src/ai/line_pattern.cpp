@@ -1,7 +1,13 @@
 #include "ai/line_pattern.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
+#include "ai/line_keys.h"
 #include "core/board.h"
 #include "settings/options.h"
 
@@ -53,6 +59,94 @@ float StretchValue(float count, float weight) {
   return Power(count, 8) + Power(count, 4) * weight;
 }
 
+// What the tables know of one player's view of a line: its patterns and its five stretches.
+enum LinePattern : uint8_t { OpenThree = 1, OpenFour = 2, DeadFour = 4, DeadThree = 8 };
+struct LineValue {
+  int32_t eighths;  // the sum of count^8 over the stretches
+  int16_t fourths;  // the sum of count^4
+  uint8_t fives;    // the stretches holding five stones
+  uint8_t patterns;
+};
+
+// The view of a line that a key (ai/line_keys.h) describes, read as the digit scorer reads it
+// after blocking, with the player's stone "1" in the middle: beyond the first wall on each
+// side, everything is a wall.
+LineValue ValueOfLine(uint16_t key) {
+  char line[9];
+  line[4] = '1';
+  for (int side = 0; side < 2; ++side) {
+    bool walled = false;
+    for (int j = 1; j <= 4; ++j) {
+      const int cls = (key >> (8 * side + 2 * (j - 1))) & 3;
+      walled = walled || cls == WallClass;
+      line[side == 0 ? 4 - j : 4 + j] = walled ? '9' : "081"[cls];
+    }
+  }
+  const std::string_view text(line, 9);
+  LineValue value{};
+  auto found = [&text](const char* pattern) { return text.find(pattern) != text.npos; };
+  value.patterns =
+      static_cast<uint8_t>((found("011110") ? OpenFour : 0) | (found("01110") ? OpenThree : 0) |
+                           (found("911119") ? DeadFour : 0) | (found("91119") ? DeadThree : 0));
+  for (int k = 0; k < 5; ++k) {
+    const int count = static_cast<int>(std::count(line + k, line + k + 5, '1'));
+    const int fourth = count * count * count * count;
+    value.eighths += fourth * fourth;
+    value.fourths = static_cast<int16_t>(value.fourths + fourth);
+    value.fives = static_cast<uint8_t>(value.fives + (count == 5));
+  }
+  return value;
+}
+
+// Every key's value, worked out on first use.
+const LineValue* LineValues() {
+  static const std::vector<LineValue> values = [] {
+    std::vector<LineValue> all(65536);
+    for (size_t key = 0; key < all.size(); ++key)
+      all[key] = ValueOfLine(static_cast<uint16_t>(key));
+    return all;
+  }();
+  return values.data();
+}
+
+// A stretch of five counts as six for the player to move: what that adds to count^8 and count^4.
+constexpr int32_t SixthEighth = 1679616 - 390625;
+constexpr int32_t SixthFourth = 1296 - 625;
+
+// What one direction's fours and dead threes add, and the size of those terms, for the
+// patterns found in either view.
+struct PatternTerm {
+  int32_t total, magnitude;
+};
+constexpr int32_t FourTerm = static_cast<int32_t>(FourBonus);
+constexpr auto PatternTerms = [] {
+  std::array<PatternTerm, 16> terms{};
+  for (int both = 0; both < 16; ++both) {
+    const int32_t open = both & OpenFour ? FourTerm : 0, dead = both & DeadFour ? FourTerm : 0;
+    const int32_t three = both & DeadThree ? static_cast<int32_t>(ThreeMalus) : 0;
+    terms[both] = {open - dead - three, open + dead + three};
+  }
+  return terms;
+}();
+
+// DensityScore's bonus from the kept stone weights, in whole numbers (Balanced 3 x (S1 + S2),
+// Defensive 4 x other + 2 x own, Offensive 4 x own + 2 x other).
+int32_t DensityFromWeights(int at) {
+  if (CurrentPlayer != 1 && CurrentPlayer != 2) return 0;
+  const int32_t own = NearStoneWeight[at][CurrentPlayer - 1];
+  const int32_t other = NearStoneWeight[at][2 - CurrentPlayer];
+  switch (Strategy) {
+    case 0:
+      return 3 * (own + other);
+    case 1:
+      return 4 * other + 2 * own;
+    case 2:
+      return 4 * own + 2 * other;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 float CountSymbol(const std::string& text, const std::string& symbol) {
@@ -99,7 +193,7 @@ float DensityScore(float column, float row) {
   return std::nearbyint(2 * t);
 }
 
-float ScoreCell(float column, float row, float weight1, float weight2) {
+float ScoreCellFromDigits(float column, float row, float weight1, float weight2) {
   const int c = static_cast<int>(column), r = static_cast<int>(row);
   LineSet view1, view2;
   for (int d = 1; d <= 4; ++d) {
@@ -144,4 +238,43 @@ float ScoreCell(float column, float row, float weight1, float weight2) {
 
   if (SpecialDensity != 0) score += DensityScore(column, row);
   return score;
+}
+
+// The same score from the kept line keys and stone weights. Every term is a whole number, so
+// the sum is exact in any order as long as no partial sum can pass 2^24; beyond that, and for
+// weights other than -1, 0 and +1, the digit scorer adds the terms in its own order.
+float ScoreCell(float column, float row, float weight1, float weight2) {
+  auto usual = [](float w) { return w == -1 || w == 0 || w == 1; };
+  if (!usual(weight1) || !usual(weight2)) return ScoreCellFromDigits(column, row, weight1, weight2);
+  const int32_t w1 = static_cast<int32_t>(weight1), w2 = static_cast<int32_t>(weight2);
+  const int32_t six1 = CurrentPlayer == 1 ? SixthEighth + w1 * SixthFourth : 0;
+  const int32_t six2 = CurrentPlayer == 2 ? SixthEighth + w2 * SixthFourth : 0;
+  const int at = CellIndex(static_cast<int>(column), static_cast<int>(row));
+  const LineValue* values = LineValues();
+  const CellLineKeys& keys = LineKeys[at];
+  int32_t total = 0, magnitude = 0, openThrees1 = 0, openThrees2 = 0;
+  for (int d = 0; d < 4; ++d) {
+    const LineValue& view1 = values[keys.key[d][0]];
+    const LineValue& view2 = values[keys.key[d][1]];
+    // Fours and dead threes count once per direction, whichever view has them.
+    const PatternTerm& term = PatternTerms[view1.patterns | view2.patterns];
+    openThrees1 += view1.patterns & OpenThree;
+    openThrees2 += view2.patterns & OpenThree;
+    const int32_t stretches = view1.eighths + w1 * view1.fourths + view1.fives * six1 +
+                              view2.eighths + w2 * view2.fourths + view2.fives * six2;
+    total += term.total + stretches;
+    magnitude += term.magnitude + stretches;
+  }
+  // Open threes pay from the second direction on, each player's counted over all four.
+  const int32_t threes = FourTerm * ((openThrees1 > 0 ? openThrees1 - 1 : 0) +
+                                     (openThrees2 > 0 ? openThrees2 - 1 : 0));
+  total += threes;
+  magnitude += threes;
+  if (SpecialDensity != 0) {
+    const int32_t bonus = DensityFromWeights(at);
+    total += bonus;
+    magnitude += bonus;
+  }
+  if (magnitude > (1 << 24)) return ScoreCellFromDigits(column, row, weight1, weight2);
+  return static_cast<float>(total);
 }

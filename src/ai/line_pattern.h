@@ -3,6 +3,10 @@
 
 #include <string>
 
+// The game's scorer: tables over the line keys the board keeps (ai/line_keys.h).
 float ScoreCell(float column, float row, float weight1, float weight2);
+// The same score the way it was first worked out, the lines written as digit strings. Slow,
+// but plain: the tests and the benchmark hold the tables against it.
+float ScoreCellFromDigits(float column, float row, float weight1, float weight2);
 float CountSymbol(const std::string& text, const std::string& symbol);
 float DensityScore(float column, float row);

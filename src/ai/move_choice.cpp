@@ -1,12 +1,15 @@
 #include "ai/move_choice.h"
 
+#include <bit>
 #include <cmath>
 
+#include "ai/line_keys.h"
 #include "ai/line_pattern.h"
 #include "platform/clock.h"
 #include "settings/options.h"
 
 ScoreCells ScoreGrid{};
+bool ChooseByDigits = false;
 
 namespace {
 
@@ -14,19 +17,75 @@ struct BestCell {
   float column, row, score;
 };
 constexpr int BestCellCount = 8;
+using BestCells = BestCell[BestCellCount];
 
 // floor(n x R): a whole number from 0 to n - 1.
 float Draw(float n) {
   return std::floor(n * Rnd());
 }
 
-bool AnyFreeCell() {
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
-      if (IsLegalMove(c, r)) return true;
+// A cell met in scan order: the best so far, a tie with it, or neither.
+void KeepIfBest(BestCells& best, int column, int row, float score) {
+  const BestCell cell{static_cast<float>(column), static_cast<float>(row), score};
+  if (score > best[0].score) {
+    for (BestCell& b : best) b = {};
+    best[0] = cell;
+  } else if (score == best[0].score) {
+    for (BestCell& b : best) {
+      if (b.score == 0) {
+        b = cell;
+        break;
+      }
     }
   }
-  return false;
+}
+
+bool PickAmong(const BestCells& best) {
+  float n = 0;
+  for (const BestCell& b : best) n += b.score > 0 ? 1.0f : 0.0f;
+  if (n == 0) return false;
+  const BestCell& chosen = best[static_cast<int>(Draw(n))];
+  MoveColumn = static_cast<int16_t>(chosen.column);
+  MoveRow = static_cast<int16_t>(chosen.row);
+  return true;
+}
+
+// A candidate's entry: its score plus the noise drawn after it, or the noise alone.
+float CandidateEntry(int column, int row, bool thoughtOut, float weight1, float weight2) {
+  if (!thoughtOut) return Draw(1000);
+  const float c = static_cast<float>(column), r = static_cast<float>(row);
+  float entry = ChooseByDigits ? ScoreCellFromDigits(c, r, weight1, weight2)
+                               : ScoreCell(c, r, weight1, weight2);
+  entry += Draw(1000);
+  return entry;
+}
+
+// As PickBestCell, straight from the candidates: the other cells' entries are 0, and a 0
+// never changes which cells above 0 are kept.
+bool ScoreCandidates(bool thoughtOut, float weight1, float weight2) {
+  ScoreGrid = ScoreCells{};
+  BestCells best = {};
+  for (int c = 1; c <= FieldColumns; ++c) {
+    for (uint32_t rows = CandidateRows[c]; rows != 0; rows &= rows - 1) {
+      const int r = std::countr_zero(rows);
+      float& entry = ScoreGrid(c, r);
+      entry = CandidateEntry(c, r, thoughtOut, weight1, weight2);
+      KeepIfBest(best, c, r, entry);
+    }
+  }
+  return PickAmong(best);
+}
+
+// The move choice as it first was: every cell looked at, scored with the digit strings.
+bool ScoreEveryCellByDigits(bool thoughtOut, float weight1, float weight2) {
+  for (int c = 1; c <= FieldColumns; ++c) {
+    for (int r = 1; r <= FieldRows; ++r) {
+      float& entry = ScoreGrid(c, r);
+      entry = 0;
+      if (Board(c, r) == FreeNear) entry = CandidateEntry(c, r, thoughtOut, weight1, weight2);
+    }
+  }
+  return PickBestCell();
 }
 
 // Nothing scored above 0 (every random draw came out 0, or no cell next to a stone is left):
@@ -64,35 +123,15 @@ void StrategyWeights(float& weight1, float& weight2) {
 }
 
 bool PickBestCell() {
-  BestCell best[BestCellCount] = {};
+  BestCells best = {};
   for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
-      const float v = ScoreGrid(c, r);
-      const BestCell cell{static_cast<float>(c), static_cast<float>(r), v};
-      if (v > best[0].score) {
-        for (BestCell& b : best) b = {};
-        best[0] = cell;
-      } else if (v == best[0].score) {
-        for (BestCell& b : best) {
-          if (b.score == 0) {
-            b = cell;
-            break;
-          }
-        }
-      }
-    }
+    for (int r = 1; r <= FieldRows; ++r) KeepIfBest(best, c, r, ScoreGrid(c, r));
   }
-  float n = 0;
-  for (const BestCell& b : best) n += b.score > 0 ? 1.0f : 0.0f;
-  if (n == 0) return false;
-  const BestCell& chosen = best[static_cast<int>(Draw(n))];
-  MoveColumn = static_cast<int16_t>(chosen.column);
-  MoveRow = static_cast<int16_t>(chosen.row);
-  return true;
+  return PickAmong(best);
 }
 
 bool ChooseMove() {
-  if (!AnyFreeCell()) return false;
+  if (FreeCellCount == 0) return false;
 
   if (MoveCount == 0) {
     // The first stone of a game goes near the centre of the field.
@@ -109,21 +148,9 @@ bool ChooseMove() {
   const bool thoughtOut = Draw(101) <= ComputerIQ;
   float weight1 = 0, weight2 = 0;
   if (thoughtOut) StrategyWeights(weight1, weight2);
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
-      float& entry = ScoreGrid(c, r);
-      entry = 0;
-      if (Board(c, r) != FreeNear) continue;
-      if (thoughtOut) {
-        entry = ScoreCell(static_cast<float>(c), static_cast<float>(r), weight1, weight2);
-        entry += Draw(1000);
-      } else {
-        entry = Draw(1000);
-      }
-    }
-  }
-
-  if (!PickBestCell()) DrawAmongFreeCells();
+  const bool picked = ChooseByDigits ? ScoreEveryCellByDigits(thoughtOut, weight1, weight2)
+                                     : ScoreCandidates(thoughtOut, weight1, weight2);
+  if (!picked) DrawAmongFreeCells();
   ActivateNeighbourhood(MoveColumn, MoveRow, 1);
   return true;
 }

@@ -10,6 +10,11 @@ struct ScoreCells {
 };
 extern ScoreCells ScoreGrid;
 
+// When set, the move choice works as it first did: it scans every cell of the field and scores
+// it with the digit strings (ScoreCellFromDigits). The same moves, slower; the tests and the
+// benchmark compare the two.
+extern bool ChooseByDigits;
+
 // The weights on player 1's and player 2's stone counts that Strategy gives CurrentPlayer.
 void StrategyWeights(float& weight1, float& weight2);
 // Picks at random among the best ScoreGrid entries (ties beyond the first eight in scan order

@@ -4,10 +4,13 @@
 #include "core/board.h"
 #include "settings/options.h"
 
+namespace {
+// Right, down, down to the right, up to the right; the margin ends every run.
+constexpr int StepColumn[4] = {1, 0, 1, 1};
+constexpr int StepRow[4] = {0, 1, 1, -1};
+}  // namespace
+
 bool FiveOnField(int player) {
-  // Right, down, down to the right, up to the right; the margin ends every run.
-  constexpr int StepColumn[4] = {1, 0, 1, 1};
-  constexpr int StepRow[4] = {0, 1, 1, -1};
   for (int c = 1; c <= FieldColumns; ++c) {
     for (int r = 1; r <= FieldRows; ++r) {
       if (Board(c, r) != player) continue;
@@ -17,6 +20,22 @@ bool FiveOnField(int player) {
         if (run == 5) return true;
       }
     }
+  }
+  return false;
+}
+
+bool FiveThrough(int column, int row) {
+  const int16_t player = Board(column, row);
+  if (player != 1 && player != 2) return false;
+  for (int d = 0; d < 4; ++d) {
+    int run = 1;
+    for (const int sign : {1, -1}) {
+      for (int k = 1; k < 5; ++k) {
+        if (Board(column + sign * k * StepColumn[d], row + sign * k * StepRow[d]) != player) break;
+        ++run;
+      }
+    }
+    if (run >= 5) return true;
   }
   return false;
 }
@@ -35,12 +54,13 @@ int PlayQuietGame(const ComputerSettings& player1, const ComputerSettings& playe
     SpecialDensity = side.density;
     if (!ChooseMove()) break;  // a full field: a draw
     const int mover = CurrentPlayer;
-    Board(MoveColumn, MoveRow) = static_cast<int16_t>(mover);
+    SetCell(MoveColumn, MoveRow, static_cast<int16_t>(mover));
     CurrentPlayer = static_cast<int16_t>(mover == 1 ? 2 : 1);
     ++MoveCount;
     MoveList(MoveCount, 1) = MoveColumn;
     MoveList(MoveCount, 2) = MoveRow;
-    if (FiveOnField(mover)) {
+    // No five stood before the move, so a five now runs through the new stone.
+    if (FiveThrough(MoveColumn, MoveRow)) {
       winner = mover;
       break;
     }

@@ -6,6 +6,8 @@
 
 // Five in a row for the player: the same answer as CheckFive, without the highlighting.
 bool FiveOnField(int player);
+// Five in a row through the cell, of the stone on it.
+bool FiveThrough(int column, int row);
 
 struct ComputerSettings {
   int16_t iq = 100;

@@ -12,10 +12,20 @@ constexpr int FieldColumns = 30;
 constexpr int FieldRows = 18;
 constexpr int MaxMoves = FieldColumns * FieldRows;
 
-// Columns -3 to 34 and rows -3 to 22: every look four cells beyond a playing cell stays inside.
+// The array around the field, four margin cells on every side: every look four cells beyond a
+// playing cell stays inside. Columns and rows run from -3.
+constexpr int BoardColumns = FieldColumns + 8;
+constexpr int BoardRows = FieldRows + 8;
+constexpr int BoardCellCount = BoardColumns * BoardRows;
+
+// A cell's place in the array, one number: a column further is BoardRows on, a row further 1.
+constexpr int CellIndex(int column, int row) {
+  return (column + 3) * BoardRows + row + 3;
+}
+
 struct BoardCells {
-  int16_t cells[FieldColumns + 8][FieldRows + 8];
-  int16_t& operator()(int column, int row) { return cells[column + 3][row + 3]; }
+  int16_t cells[BoardColumns][BoardRows];
+  int16_t operator()(int column, int row) const { return cells[column + 3][row + 3]; }
 };
 
 // Moves 1 to 540, field 1 the column and field 2 the row; 0 and 0 for no move.
@@ -24,7 +34,9 @@ struct MoveEntries {
   int16_t& operator()(int move, int field) { return entries[move - 1][field - 1]; }
 };
 
-extern BoardCells Board;
+// Read-only: the procedures below are the only ones that change cells, so that what the
+// computer player keeps about the lines through every cell (ai/line_keys.h) follows each change.
+extern const BoardCells& Board;
 extern MoveEntries MoveList;
 extern int16_t MoveCount;
 extern int16_t MoveColumn;
@@ -33,6 +45,11 @@ extern int16_t CurrentPlayer;
 extern int16_t PlayerMode;  // 0 human - computer, 1 computer - computer, 2 human - human
 
 void ClearBoard();
+// Puts a code (FreeNear, FreeFar, 1, 2, or Border for a cell no move may use) into a playing
+// cell; a cell outside the field is left alone.
+void SetCell(int column, int row, int16_t code);
+// Gives every playing cell the code it has in the copy.
+void RestoreBoard(const BoardCells& copy);
 void ActivateNeighbourhood(int column, int row, int radius);
 // Clears the field, draws the empty board and forgets the moves. Callers clear the screen.
 void NewGame();

@@ -96,7 +96,7 @@ void ComputerAgainstComputer() {
 void PlaceSymbol(int player) {
   ClearMoveMark();
   DrawCellSymbol(MoveColumn, MoveRow, player);
-  Board(MoveColumn, MoveRow) = static_cast<int16_t>(player);
+  SetCell(MoveColumn, MoveRow, static_cast<int16_t>(player));
   if (PlayerMode == 1 || (PlayerMode == 0 && player == 2)) MarkComputerMove(MoveColumn, MoveRow);
 }
 

@@ -14,7 +14,7 @@ void RemoveMove(int n) {
   MoveList(n, 1) = MoveList(n, 2) = 0;
   // A move list from a damaged saved game may name no cell; the margin must stay Border.
   if (column < 1 || column > FieldColumns || row < 1 || row > FieldRows) return;
-  Board(column, row) = FreeNear;
+  SetCell(column, row, FreeNear);
   EraseCell(column, row);
 }
 

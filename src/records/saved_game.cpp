@@ -108,7 +108,7 @@ void RestoreSavedGameFrom(const Bytes& bytes) {
       }
       MoveList(n, 1) = column;
       MoveList(n, 2) = row;
-      Board(column, row) = static_cast<int16_t>(n % 2 == 1 ? opener : 3 - opener);
+      SetCell(column, row, static_cast<int16_t>(n % 2 == 1 ? opener : 3 - opener));
       ActivateNeighbourhood(column, row, 1);
       restored = n;
     }

@@ -39,7 +39,7 @@ void PlayMoves(const int (*cells)[2], int moves) {
     const int c = cells[n - 1][0], r = cells[n - 1][1];
     MoveList(n, 1) = static_cast<int16_t>(c);
     MoveList(n, 2) = static_cast<int16_t>(r);
-    Board(c, r) = static_cast<int16_t>(n % 2 == 1 ? 1 : 2);
+    SetCell(c, r, static_cast<int16_t>(n % 2 == 1 ? 1 : 2));
     ActivateNeighbourhood(c, r, 1);
   }
   MoveCount = static_cast<int16_t>(moves);
