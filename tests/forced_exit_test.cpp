@@ -96,6 +96,8 @@ std::vector<Stage> Stages() {
       // The computer's move is never cut in half: the close is seen once its stone stands.
       {"during the computer's move", 0, &HumanFour, computerTurn + close, false, 10, 1, Before},
       {"human's five highlighted", 0, &HumanFour, humanFive + "wait 1\n" + close, false, 0, 1, Won},
+      {"human's five, the panel yet to come", 0, &HumanFour, humanFive + "wait 3\n" + close, false,
+       0, 1, Won},
       {"computer's five highlighted", 0, &ComputerFour, boot + close, false, 0, 2, Lost},
       {"game-end panel, human won", 0, &HumanFour, humanFive + "wait 4\n" + close, false, 0, 1,
        Won},
@@ -134,6 +136,10 @@ std::vector<Stage> Stages() {
                  {"win chance", 3, 3},
                  {"rules", 4, 1},
                  {"about", 4, 2}};
+  // The symbol entry reads the keyboard alone.
+  stages.push_back({"symbol entry", 0, &HumanFour,
+                    boot + Menu(2, 4) + "wait 0.3\nclick 115 108\nwait 0.3\n" + close, false, 8, 1,
+                    Before});
   for (const auto& d : dialogs)
     stages.push_back({d.what, 0, &HumanFour, boot + Menu(d.menu, d.item) + "wait 0.3\n" + close,
                       false, 8, 1, d.menu == 3 && d.item == 2 ? Cleared : Before});
