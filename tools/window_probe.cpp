@@ -8,6 +8,7 @@
 //       the time from a click to the present showing the box drawn in answer.
 #include <SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "platform/mouse.h"
 #include "platform/png.h"
 #include "platform/sdl/window.h"
+#include "platform/sound.h"
 #include "platform/video.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
@@ -322,19 +324,40 @@ void CheckPicture(const char* picturePath) {
   }
 }
 
+// What the work writes on standard error.
+template <typename Work>
+std::string StandardErrorOf(Work work) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  std::FILE* file = std::tmpfile();
+  dup2(fileno(file), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
 // PrintScreen writes the screen itself, at its own size and without the pointer, into the
-// screenshot directory, and never over an earlier picture.
+// screenshot directory, never over an earlier picture, and says where in a path that holds
+// from any folder, also when the directory was given relative to the current one.
 void CheckScreenshots() {
   SetUpScreen(7);
   FilledBox(0, 0, 319, 199, 1);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("quintrix-probe-" + std::to_string(SteadyMicroseconds()));
-  std::filesystem::create_directories(dir);
-  SetScreenshotDirectory(dir.string());
+  const std::string relative = "quintrix-probe-" + std::to_string(SteadyMicroseconds());
+  std::filesystem::create_directories(relative);
+  const auto dir = std::filesystem::absolute(relative);
+  SetScreenshotDirectory(relative);
   PushMotion(160 + 100 * 4 + 1, 50 * 48 / 10 + 1);
   PushKey(SDL_SCANCODE_PRINTSCREEN);
   PushKey(SDL_SCANCODE_PRINTSCREEN);
-  Settle(50);
+  const std::string said = StandardErrorOf([] { Settle(50); });
+  Expect(said.rfind("Screenshot saved to " + (dir / "quintrix-").string(), 0) == 0,
+         "the screenshot's absolute path is printed: " + said);
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::vector<uint32_t> pixels;
@@ -347,6 +370,16 @@ void CheckScreenshots() {
   Expect(pictures == 2, "two screenshots, got " + std::to_string(pictures));
   Expect(InKey().empty(), "PrintScreen is no key for the game");
   std::filesystem::remove_all(dir);
+}
+
+// Without an audio device the player reads one line of ours, no chatter of the sound library.
+void CheckSound() {
+  SDL_setenv("SDL_AUDIODRIVER", "alsa", 0);
+  bool opened = false;
+  const std::string said = StandardErrorOf([&] { opened = AudioDeviceOpen(); });
+  AudioDeviceClose();
+  Expect(said.find("ALSA lib") == std::string::npos, "no ALSA chatter: " + said);
+  Expect(opened || said.rfind("No sound: ", 0) == 0, "no sound, said once: " + said);
 }
 
 // Closing the window ends the program through the forced exit (here: status 3).
@@ -371,6 +404,7 @@ int Check(const char* picturePath) {
   CheckKeys();
   CheckPicture(picturePath);
   CheckScreenshots();
+  CheckSound();
   CheckClose();
   std::printf("%d passed, %d failed\n", Passes, Failures);
   return Failures == 0 ? 0 : 1;

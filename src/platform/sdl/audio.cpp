@@ -1,5 +1,6 @@
 // Sound output through an SDL audio device; its own thread pulls frames from the synthesizer.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -9,6 +10,22 @@
 namespace {
 
 SDL_AudioDeviceID Device = 0;
+
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library reports each failed step of finding a device on standard error by itself, so a
+// machine without sound got lines of its chatter before our one "No sound: ...". Its reports
+// go nowhere instead; SDL loads the same library afterwards and keeps the quiet handler.
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(Silent);
+}
 
 // SDL holds the device's lock while it runs this, which is the audio lock.
 void Fill(void*, Uint8* stream, int bytes) {
@@ -20,6 +37,7 @@ void Fill(void*, Uint8* stream, int bytes) {
 
 bool AudioDeviceOpen() {
   if (Device != 0) return true;
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     ReportToTerminal(std::string("No sound: ") + SDL_GetError());
     return false;
