@@ -7,6 +7,9 @@
 //   quintrix-window-probe measure [SECONDS]     CPU used while waiting in WaitMouseEvent, and
 //       the time from a click to the present showing the box drawn in answer.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -208,33 +211,55 @@ void CheckButtons() {
   Expect(MouseState.Buttons == 0, "a click made while the game was busy is lost");
 }
 
-// The window shows the whole blue screen with its white bottom-right pixel: centred, 4:3, as
-// large as the window's output allows.
+// What the display really shows, read from the X server (the renderer's own read-back sees
+// only what it believes the window to be): within the area of the window, or of the whole
+// screen in full screen, the blue screen with its white bottom-right pixel, centred, 4:3, as
+// large as the area allows.
 void ExpectWholePicture(const std::string& when) {
-  SDL_Renderer* renderer = SDL_GetRenderer(GameWindow());
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4)) {
-    Expect(false, when + ": cannot read the window: " + SDL_GetError());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(GameWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
+    Expect(false, when + ": not an X11 window");
     return;
   }
-  int left = w, top = h, right = -1, bottom = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if ((pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF) != 0) {
+  Display* display = info.info.x11.display;
+  const Window root = DefaultRootWindow(display);
+  XSync(display, False);
+  XWindowAttributes screen{}, window{};
+  XGetWindowAttributes(display, root, &screen);
+  XGetWindowAttributes(display, info.info.x11.window, &window);
+  int left0 = 0, top0 = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, info.info.x11.window, root, 0, 0, &left0, &top0, &child);
+  const bool full = SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN;
+  const int ax = full ? 0 : left0, ay = full ? 0 : top0;
+  const int aw = full ? screen.width : window.width, ah = full ? screen.height : window.height;
+  XImage* image = XGetImage(display, root, 0, 0, screen.width, screen.height, AllPlanes, ZPixmap);
+  if (!image) {
+    Expect(false, when + ": cannot read the screen");
+    return;
+  }
+  auto at = [&](int x, int y) {
+    const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+    return on ? static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF) : 0u;
+  };
+  int left = aw, top = ah, right = -1, bottom = -1;
+  for (int y = 0; y < ah; ++y)
+    for (int x = 0; x < aw; ++x)
+      if (at(ax + x, ay + y) != 0) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
   const int pw = right - left + 1, ph = bottom - top + 1;
-  const bool fills = pw >= w - 1 || ph >= h - 1;
+  const bool fills = pw >= aw - 1 || ph >= ah - 1;
   const bool shaped = std::abs(pw * 3 - ph * 4) <= 8;
   const bool centred =
-      std::abs(left - (w - 1 - right)) <= 1 && std::abs(top - (h - 1 - bottom)) <= 1;
+      std::abs(left - (aw - 1 - right)) <= 1 && std::abs(top - (ah - 1 - bottom)) <= 1;
   const bool corner =
-      right >= 0 && (pixels[static_cast<size_t>(bottom) * w + right] & 0xFFFFFF) == 0xFFFFFF;
+      right >= 0 && at(ax + right, ay + bottom) == 0xFFFFFF && at(ax + left, ay + top) == 0x0000AA;
+  XDestroyImage(image);
   Expect(fills && shaped && centred && corner,
-         when + ": the whole screen in " + std::to_string(w) + " x " + std::to_string(h) +
+         when + ": the whole screen in " + std::to_string(aw) + " x " + std::to_string(ah) +
              " (picture " + std::to_string(pw) + " x " + std::to_string(ph) + " at " +
              std::to_string(left) + ", " + std::to_string(top) + ")");
 }
@@ -270,14 +295,17 @@ void CheckKeys() {
   Point(319, 199, 15);
   Settle(60);
   ExpectWholePicture("before Alt+Enter");
-  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-  Settle(300);
-  Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "Alt+Enter: full screen");
-  ExpectWholePicture("full screen");
-  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-  Settle(300);
-  Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN), "Alt+Enter: window");
-  ExpectWholePicture("back in the window");
+  for (int round = 1; round <= 2; ++round) {
+    const std::string r = " (" + std::to_string(round) + ")";
+    PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    Settle(200);
+    Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "Alt+Enter: full screen" + r);
+    ExpectWholePicture("full screen" + r);
+    PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    Settle(200);
+    Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN), "Alt+Enter: window" + r);
+    ExpectWholePicture("back in the window" + r);
+  }
   Expect(InKey().empty(), "Alt+Enter is no key for the game");
   // Text: ASCII as it is, Latin-1 in the DOS code page, the rest dropped.
   PushText("a \xC3\xA9\xE2\x82\xAC\xC3\x9C~");

@@ -2,9 +2,11 @@
 # virtual X display (tools/measure_window.sh runs the measurements).
 if(QUINTRIX_WINDOW)
   find_package(Threads REQUIRED)
+  # The probe reads what the X server shows, past what the renderer believes.
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   add_executable(quintrix-window-probe tools/window_probe.cpp)
   quintrix_link(quintrix-window-probe PRIVATE quintrix_sdl)
-  target_link_libraries(quintrix-window-probe PRIVATE Threads::Threads)
+  target_link_libraries(quintrix-window-probe PRIVATE Threads::Threads PkgConfig::X11)
   find_program(XVFB_RUN xvfb-run)
   if(QUINTRIX_TESTS AND XVFB_RUN)
     add_test(NAME window_probe

@@ -313,8 +313,27 @@ void SaveScreenshot() {
                                                 : "Screenshot: cannot write " + path);
 }
 
+// Without a window manager nobody moves and resizes the window when SDL asks for full screen,
+// yet SDL draws as if it had grown: the player saw a cropped, blown-up part of the picture until
+// the window was resized. So the window covers the display by itself first (a window manager,
+// where there is one, does the rest), and gets its place and size back once it is a window again.
+SDL_Rect Windowed{0, 0, 0, 0};
+
 void SetFullscreen(bool full) {
+  const bool now = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  SDL_Rect display{};
+  if (full && !now &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &display) == 0) {
+    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+    SDL_SetWindowPosition(Window, display.x, display.y);
+    SDL_SetWindowSize(Window, display.w, display.h);
+  }
   SDL_SetWindowFullscreen(Window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!full && now && Windowed.w > 0) {
+    SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
+    SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
+  }
   Redraw = true;
 }
 
