@@ -4,7 +4,7 @@
 
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
             zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi \
-            xvfb xauth desktop-file-utils appstream
+            xvfb xauth desktop-file-utils appstream emscripten chromium nodejs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
@@ -12,7 +12,7 @@ FUZZ_JOBS ?= 4
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 
-.PHONY: all run test deps build build-test bench fuzz format clean install deb
+.PHONY: all run test deps build build-test bench fuzz format clean install deb web web-page serve
 
 all: build
 
@@ -24,6 +24,12 @@ deps:
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+	@# Some Node.js builds bring their own npm, which Debian's npm package conflicts with.
+	@command -v npm >/dev/null 2>&1 || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+
+# The page's synthesizer and the browser tests' driver, at the versions the lock file pins.
+node_modules/.package-lock.json: package.json package-lock.json
+	npm ci --ignore-scripts --no-audit --no-fund
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
@@ -47,10 +53,11 @@ run: build
 
 build-test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUINTRIX_SANITIZE=ON -DQUINTRIX_BENCH=OFF \
-	  -DQUINTRIX_WERROR=ON
+	  -DQUINTRIX_WERROR=ON -DQUINTRIX_WEB_PAGE=$(CURDIR)/build/web
 	cmake --build build/test -j $(JOBS)
 
 test: build-test
+	$(MAKE) web-page HOST_BUILD=build/test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
@@ -62,6 +69,24 @@ fuzz: deps
 	  -DQUINTRIX_BENCH=OFF -DQUINTRIX_WINDOW=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The game as a web page in build/web/, built by Debian's Emscripten from a host build's data
+# files. Debian's Node finds Debian's acorn only through NODE_PATH; Emscripten's system
+# libraries come prebuilt with Debian's package.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+HOST_BUILD ?= build
+web: build
+	$(MAKE) web-page HOST_BUILD=build
+
+web-page: deps node_modules/.package-lock.json
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+	  -DQUINTRIX_HOST_BUILD=$(CURDIR)/$(HOST_BUILD) -DQUINTRIX_WEB_DIR=$(CURDIR)/build/web
+	$(EMSCRIPTEN_ENV) cmake --build build/web-build -j $(JOBS)
+
+# Plays the page at http://127.0.0.1:8080/ (PORT=... for another port).
+PORT ?= 8080
+serve: web
+	node tools/serve.mjs build/web $(PORT)
 
 bench: build
 	./build/bench/quintrix-bench

@@ -12,6 +12,7 @@
 //   type TEXT             one key per character                                     0.05 s each
 //   wait S                S seconds
 //   shot FILE.png         the visible screen without the pointer
+//   view FILE.png         the screen as the window shows it, the driver's arrow included
 //   record FILE.wav       the audio output from here to the end of the run
 //   close                 the window's close request
 // Coordinates are whole numbers from -32768 to 32767, and a script's timeline ends within

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/host.h"
+#include "platform/host_view.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/png.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-enum class Action { MovePixel, MoveDriver, Buttons, Key, Shot, Record, Close, End };
+enum class Action { MovePixel, MoveDriver, Buttons, Key, Shot, View, Record, Close, End };
 
 struct Event {
   int64_t at = 0;  // virtual ms
@@ -136,6 +137,12 @@ void Apply(const Event& e) {
       int w = 0, h = 0;
       const uint32_t* pixels = RenderVisibleScreen(w, h);
       if (!WritePng(e.text, pixels, w, h)) ReportToTerminal("shot: cannot write " + e.text);
+      break;
+    }
+    case Action::View: {
+      int w = 0, h = 0;
+      const uint32_t* frame = ComposeFrame(w, h);
+      if (!WritePng(e.text, frame, w, h)) ReportToTerminal("view: cannot write " + e.text);
       break;
     }
     case Action::Record:
@@ -286,9 +293,11 @@ bool LoadScript(const std::string& text, std::string& error) {
         return fail("the script would run longer than " +
                     std::to_string(static_cast<int>(MaxScriptSeconds)) + " seconds");
       t += static_cast<int64_t>(std::llround(s * 1000));
-    } else if (command == "shot" || command == "record") {
+    } else if (command == "shot" || command == "view" || command == "record") {
       if (rest.empty()) return fail("expected " + command + " FILE");
-      Event e = event(command == "shot" ? Action::Shot : Action::Record);
+      Event e = event(command == "shot"   ? Action::Shot
+                      : command == "view" ? Action::View
+                                          : Action::Record);
       e.text = rest;
       Script.push_back(e);
     } else if (command == "close") {

@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/host.h"
+#include "platform/host_view.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/png.h"
@@ -38,7 +38,6 @@ SDL_Texture* ScreenTexture = nullptr;  // the screen at its own resolution
 SDL_Texture* ScaledTexture = nullptr;  // the same, blown up by whole pixels
 int ScreenTextureW = 0, ScreenTextureH = 0;
 int ScaledTextureW = 0, ScaledTextureH = 0;
-std::vector<uint32_t> Frame;  // the screen with the pointer drawn over it
 
 int64_t FrameInterval = 16667;  // one display refresh, microseconds
 int64_t LastPump = -PumpInterval;
@@ -46,65 +45,13 @@ int64_t LastActivity = 0;
 int64_t LastPresent = -1000000;
 uint64_t SeenGeneration = 0;
 
-// What the window shows, to know when it must be presented again.
+// The window itself must be drawn again (resized, exposed, its textures lost).
 bool Redraw = true;
-uint64_t ShownGeneration = 0;
-int ShownPointerX = 0, ShownPointerY = 0;
-bool ShownPointer = false;
 uint64_t LastPresentedGeneration = 0;
 int64_t LastPresentedAt = -1;
 
-// A game that keeps polling reads every change of the buttons at least twice, even a press and
-// release that arrive together (a touchpad tap): the game's wait takes its first reading as the
-// state to compare with, so a press seen only there would be lost. Later changes wait here until
-// two mouse polls have passed. What happened while the game was busy elsewhere for longer than
-// HoldLimit is history, as it was for the PC's driver: the latest state wins.
-std::deque<int> PendingButtons;
-constexpr size_t MaxPendingButtons = 32;
-constexpr int64_t HoldLimit = 50000;  // microseconds
 int HostButtons = 0;
-int ReadsOfButtons = 2;  // mouse polls since the buttons last changed for the game
-int64_t ButtonsAppliedAt = 0;
-int64_t LastPollEnd = 0;
-bool GameWasAway = false;  // the time since the last poll exceeds HoldLimit
-
 bool Closing = false;
-
-// The mouse driver's arrow, one character per screen pixel: '#' outline, 'o' fill.
-constexpr int ArrowWidth = 11, ArrowHeight = 19;
-// clang-format off
-constexpr const char* Arrow[ArrowHeight] = {
-    "#          ",
-    "##         ",
-    "#o#        ",
-    "#oo#       ",
-    "#ooo#      ",
-    "#oooo#     ",
-    "#ooooo#    ",
-    "#oooooo#   ",
-    "#ooooooo#  ",
-    "#oooooooo# ",
-    "#ooooooooo#",
-    "#oooooo####",
-    "#ooo#oo#   ",
-    "#oo##oo#   ",
-    "#o#  #oo#  ",
-    "##   #oo#  ",
-    "#     #oo# ",
-    "      #oo# ",
-    "       ##  ",
-};
-// clang-format on
-
-// Latin-1 characters typed on the host as the DOS code page has them (0: not there).
-constexpr uint8_t Latin1ToCodePage437[96] = {
-    0xFF, 0xAD, 0x9B, 0x9C, 0,    0x9D, 0,    0,    0,    0,    0xA6, 0xAE, 0xAA, 0,    0,    0,
-    0xF8, 0xF1, 0xFD, 0,    0,    0xE6, 0,    0xFA, 0,    0,    0xA7, 0xAF, 0xAC, 0xAB, 0,    0xA8,
-    0,    0,    0,    0,    0x8E, 0x8F, 0x92, 0x80, 0,    0x90, 0,    0,    0,    0,    0,    0,
-    0,    0xA5, 0,    0,    0,    0,    0x99, 0,    0,    0,    0,    0,    0x9A, 0,    0,    0xE1,
-    0x85, 0xA0, 0x83, 0,    0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,
-    0,    0xA4, 0x95, 0xA2, 0x93, 0,    0x94, 0xF6, 0,    0x97, 0xA3, 0x96, 0x81, 0,    0,    0x98,
-};
 
 // Keys without text: the BIOS codes they give, extended keys as code 0 and the scan code.
 struct KeyCode {
@@ -128,41 +75,11 @@ constexpr KeyCode Keys[] = {
     {SDL_SCANCODE_F12, "\0\x86"},
 };
 
-// Screen rows of the 200- and 400-line modes stood 1.2 times as tall as wide on a 4:3 monitor.
-float PixelHeight(int height) {
-  return height == 200 || height == 400 ? 1.2f : 1.0f;
-}
-
-// Where the screen lies in the window's output: as large as fits, centred, black around it.
-SDL_Rect PictureRect() {
+// Where the screen lies in the window's output.
+PictureArea PictureRect() {
   int outW = 1, outH = 1;
   SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-  const int w = ScreenWidth(), h = ScreenHeight();
-  if (WholePixelScaling) {
-    const int n = std::max(1, std::min(outW / w, outH / h));
-    return {(outW - n * w) / 2, (outH - n * h) / 2, n * w, n * h};
-  }
-  const float tall = PixelHeight(h);
-  const float scale = std::min(static_cast<float>(outW) / w, outH / (h * tall));
-  const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
-  const int ph = std::max(1, static_cast<int>(std::lround(h * tall * scale)));
-  return {(outW - pw) / 2, (outH - ph) / 2, pw, ph};
-}
-
-int FloorDivide(int a, int b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// The arrow's tip at screen pixel (x0, y0) of the w x h frame.
-void DrawPointer(int x0, int y0, int w, int h) {
-  for (int y = 0; y < ArrowHeight; ++y) {
-    for (int x = 0; x < ArrowWidth; ++x) {
-      const char c = Arrow[y][x];
-      const int sx = x0 + x, sy = y0 + y;
-      if (c == ' ' || sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-      Frame[static_cast<size_t>(sy) * w + sx] = c == '#' ? 0x000000 : 0xFFFFFF;
-    }
-  }
+  return FitPicture(outW, outH);
 }
 
 SDL_Texture* MakeTexture(int access, int w, int h, SDL_ScaleMode scaleMode) {
@@ -183,12 +100,7 @@ void DropTextures() {
 // its neighbours and edges stay crisp.
 void Present(int64_t now) {
   int w = 0, h = 0;
-  const uint32_t* pixels = RenderVisibleScreen(w, h);
-  Frame.assign(pixels, pixels + static_cast<size_t>(w) * h);
-  ShownPointer = MousePointerVisible();
-  ShownPointerX = FloorDivide(MouseDriverX(), MouseUnitsPerPixelX());
-  ShownPointerY = MouseDriverY();
-  if (ShownPointer) DrawPointer(ShownPointerX, ShownPointerY, w, h);
+  const uint32_t* frame = ComposeFrame(w, h);
 
   if (!ScreenTexture || ScreenTextureW != w || ScreenTextureH != h) {
     if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
@@ -196,9 +108,10 @@ void Present(int64_t now) {
     ScreenTextureW = w, ScreenTextureH = h;
   }
   if (!ScreenTexture) return;
-  SDL_UpdateTexture(ScreenTexture, nullptr, Frame.data(), w * 4);
+  SDL_UpdateTexture(ScreenTexture, nullptr, frame, w * 4);
 
-  const SDL_Rect picture = PictureRect();
+  const PictureArea area = PictureRect();
+  const SDL_Rect picture{area.x, area.y, area.w, area.h};
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(Renderer, &info);
   const int maxW = info.max_texture_width > 0 ? info.max_texture_width : 4096;
@@ -223,59 +136,24 @@ void Present(int64_t now) {
   SDL_RenderPresent(Renderer);
 
   Redraw = false;
-  ShownGeneration = ScreenGeneration();
   LastPresent = now;
-  LastPresentedGeneration = ShownGeneration;
+  LastPresentedGeneration = ScreenGeneration();
   LastPresentedAt = SteadyMicroseconds();
 }
 
 bool PictureOutdated() {
-  if (Redraw || ShownGeneration != ScreenGeneration()) return true;
-  if (MousePointerVisible() != ShownPointer) return true;
-  return ShownPointer && (FloorDivide(MouseDriverX(), MouseUnitsPerPixelX()) != ShownPointerX ||
-                          MouseDriverY() != ShownPointerY);
+  return Redraw || FrameOutdated();
 }
 
-// The host pointer's place in the picture, in driver units. Outside the picture it lies
-// beyond the screen's edges, where the driver's ranges stop it, as a DOS mouse stopped at them.
+// The host pointer's place in the picture, in driver units.
 void MovePointer(int windowX, int windowY) {
   int winW = 1, winH = 1, outW = 1, outH = 1;
   SDL_GetWindowSize(Window, &winW, &winH);
   SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-  const SDL_Rect picture = PictureRect();
   // The centre of the host pixel, in output pixels (they differ from window units on high-DPI).
-  const double ox = (windowX + 0.5) * outW / winW, oy = (windowY + 0.5) * outH / winH;
-  const double px = (ox - picture.x) * ScreenWidth() / picture.w;
-  const double py = (oy - picture.y) * ScreenHeight() / picture.h;
-  MouseHostMove(static_cast<int>(std::floor(px * MouseUnitsPerPixelX())),
-                static_cast<int>(std::floor(py)));
-  const bool over = ox >= picture.x && oy >= picture.y && ox < picture.x + picture.w &&
-                    oy < picture.y + picture.h;
+  const bool over =
+      MoveHostPointer((windowX + 0.5) * outW / winW, (windowY + 0.5) * outH / winH, PictureRect());
   SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-}
-
-void ApplyButtons(int buttons) {
-  MouseHostButtons(buttons);
-  ReadsOfButtons = 0;
-  ButtonsAppliedAt = SteadyMicroseconds();
-}
-
-void CatchUpButtons() {
-  PendingButtons.clear();
-  MouseHostButtons(HostButtons);
-  ReadsOfButtons = 2;
-}
-
-void ChangeButtons(int buttons) {
-  if (GameWasAway) {
-    CatchUpButtons();
-  } else if (ReadsOfButtons >= 2 && PendingButtons.empty()) {
-    ApplyButtons(buttons);
-  } else if (PendingButtons.size() < MaxPendingButtons) {
-    PendingButtons.push_back(buttons);
-  } else {
-    PendingButtons.back() = buttons;
-  }
 }
 
 int ButtonBit(uint8_t button) {
@@ -360,24 +238,6 @@ void PressKey(const SDL_KeyboardEvent& key) {
   }
 }
 
-// UTF-8 from the host; what the DOS keyboard could not type is dropped.
-void TypeText(const char* text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  while (*s) {
-    uint32_t c = *s++;
-    if (c >= 0x80) {
-      const bool latin1 = (c == 0xC2 || c == 0xC3) && (*s & 0xC0) == 0x80;
-      if (latin1) c = ((c & 0x1F) << 6) | (*s++ & 0x3F);
-      while ((*s & 0xC0) == 0x80) ++s;  // the rest of a character beyond Latin-1
-      if (!latin1) continue;
-    }
-    uint8_t code = 0;
-    if (c >= 0x20 && c < 0x7F) code = static_cast<uint8_t>(c);
-    if (c >= 0xA0) code = Latin1ToCodePage437[c - 0xA0];
-    if (code != 0) KeyboardHostPush(std::string(1, static_cast<char>(code)));
-  }
-}
-
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -405,7 +265,7 @@ void HandleEvent(const SDL_Event& e) {
         HostButtons |= ButtonBit(e.button.button);
       else
         HostButtons &= ~ButtonBit(e.button.button);
-      ChangeButtons(HostButtons);
+      ChangeHostButtons(HostButtons, SteadyMicroseconds());
       LastActivity = SteadyMicroseconds();
       break;
     case SDL_KEYDOWN:
@@ -413,7 +273,7 @@ void HandleEvent(const SDL_Event& e) {
       LastActivity = SteadyMicroseconds();
       break;
     case SDL_TEXTINPUT:
-      TypeText(e.text.text);
+      TypeHostText(e.text.text);
       LastActivity = SteadyMicroseconds();
       break;
     default:
@@ -512,12 +372,7 @@ int64_t BackendMillisecondsSinceMidnight() {
 void BackendPoll(PollKind kind) {
   if (!Window) return;
   const int64_t now = SteadyMicroseconds();
-  GameWasAway = now - LastPollEnd > HoldLimit;
-  if (ReadsOfButtons < 2 && now - ButtonsAppliedAt > HoldLimit) CatchUpButtons();
-  if (ReadsOfButtons >= 2 && !PendingButtons.empty()) {
-    ApplyButtons(PendingButtons.front());
-    PendingButtons.pop_front();
-  }
+  HostButtonsPollStart(now);
   if (now - LastPump >= PumpInterval) {
     LastPump = now;
     if (ScreenGeneration() != SeenGeneration) {
@@ -542,6 +397,5 @@ void BackendPoll(PollKind kind) {
       got = SDL_PollEvent(&e);
     }
   }
-  if (kind == PollKind::Mouse && ReadsOfButtons < 2) ++ReadsOfButtons;
-  LastPollEnd = SteadyMicroseconds();
+  HostButtonsPollEnd(kind, SteadyMicroseconds());
 }

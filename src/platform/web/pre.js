@@ -1,0 +1,277 @@
+// The page's half of the web backend, inside the game's module: the canvas, the host's input,
+// the player's files in the browser's storage, and the music. The page (index.html) gives the
+// elements; library.js hands the C++ side what is here.
+Module.quintrix = (function() {
+  const screen = document.getElementById('screen');  // the page's view, as the window shows it
+  const picture = document.getElementById('picture');  // the screen at the game's resolution
+  const scaled = document.createElement('canvas');  // the same, blown up by whole pixels
+  const pictureContext = picture.getContext('2d');
+  const scaledContext = scaled.getContext('2d');
+  const screenContext = screen.getContext('2d');
+  let image = null;
+  const events = [];
+  const push = (kind, numbers, text) => events.push({kind: kind, numbers: numbers, text: text});
+
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(screen.clientWidth * ratio));
+    const height = Math.max(1, Math.round(screen.clientHeight * ratio));
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+      push(5, []);
+    }
+  }
+
+  // Sharp but even, as in the window: blown up by whole pixels, then filtered down to the
+  // picture's size, so no pixel row comes out thicker than its neighbours.
+  function present(pixels, width, height, x, y, w, h) {
+    if (picture.width !== width || picture.height !== height || !image) {
+      picture.width = width;
+      picture.height = height;
+      image = pictureContext.createImageData(width, height);
+    }
+    const data = image.data;
+    for (let i = 0, o = 0; i < pixels.length; ++i, o += 4) {
+      const p = pixels[i];
+      data[o] = (p >> 16) & 255;
+      data[o + 1] = (p >> 8) & 255;
+      data[o + 2] = p & 255;
+      data[o + 3] = 255;
+    }
+    pictureContext.putImageData(image, 0, 0);
+    const sw = width * Math.ceil(w / width), sh = height * Math.ceil(h / height);
+    if (scaled.width !== sw || scaled.height !== sh) {
+      scaled.width = sw;
+      scaled.height = sh;
+    }
+    scaledContext.imageSmoothingEnabled = false;
+    scaledContext.drawImage(picture, 0, 0, sw, sh);
+    screenContext.fillStyle = '#000';
+    screenContext.fillRect(0, 0, screen.width, screen.height);
+    screenContext.imageSmoothingEnabled = true;
+    screenContext.imageSmoothingQuality = 'high';
+    screenContext.drawImage(scaled, x, y, w, h);
+  }
+
+  // The centre of the host pixel, in canvas pixels.
+  function canvasPosition(e) {
+    const rect = screen.getBoundingClientRect();
+    return [(e.clientX - rect.left + 0.5) * screen.width / rect.width,
+            (e.clientY - rect.top + 0.5) * screen.height / rect.height];
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function downloadPng(pixels, width, height) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d');
+    const shot = context.createImageData(width, height);
+    for (let i = 0, o = 0; i < pixels.length; ++i, o += 4) {
+      shot.data[o] = (pixels[i] >> 16) & 255;
+      shot.data[o + 1] = (pixels[i] >> 8) & 255;
+      shot.data[o + 2] = pixels[i] & 255;
+      shot.data[o + 3] = 255;
+    }
+    context.putImageData(shot, 0, 0);
+    const two = (n) => String(n).padStart(2, '0');
+    const d = new Date();
+    const name = 'quintrix-' + d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' +
+                 two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds()) + '.png';
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  // The music: FluidSynth for the web with the window's SoundFont and gain. The browser lets a
+  // page sound only after the player has pressed something, so the first key or button opens
+  // the audio; a song asked for before the SoundFont has arrived starts when it is there.
+  const music = {
+    context: null,
+    synth: null,
+    ready: null,
+    wanted: null,    // the song to play once the synthesizer is ready
+    starting: 0,     // songs on their way into the player
+    generation: 0,   // grows with every start and stop, so a late start knows it is stale
+    unlock() {
+      const AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!this.context && AudioContext) {
+        try {
+          this.context = new AudioContext({sampleRate: 44100});
+        } catch (e) {
+          this.context = new AudioContext();
+        }
+      }
+      if (this.context && this.context.state === 'suspended') this.context.resume();
+    },
+    start(soundFont) {
+      if (this.ready) return this.ready;
+      this.ready = JSSynth.waitForReady()
+                       .then(() => fetch(soundFont))
+                       .then((response) => {
+                         if (!response.ok) throw new Error(soundFont + ': ' + response.status);
+                         return response.arrayBuffer();
+                       })
+                       .then((bank) => {
+                         const synth = new JSSynth.Synthesizer();
+                         synth.init(this.context.sampleRate, {initialGain: 0.5});
+                         synth.createAudioNode(this.context, 8192).connect(this.context.destination);
+                         return synth.loadSFont(bank).then(() => { this.synth = synth; });
+                       });
+      this.ready.catch((e) => {
+        console.warn('Music: cannot load the SoundFont (' + e.message + '); the music stays silent.');
+        this.wanted = null;
+      });
+      return this.ready;
+    },
+    play(bytes, soundFont, volume) {
+      if (!this.context || typeof JSSynth === 'undefined') return 0;
+      const generation = ++this.generation;
+      this.wanted = bytes;
+      this.start(soundFont).then(() => {
+        if (generation !== this.generation) return;
+        this.synth.setGain(0.5 * Math.min(100, Math.max(0, volume)) / 100);
+        const song = this.wanted;
+        this.wanted = null;
+        ++this.starting;
+        return this.synth.resetPlayer()
+            .then(() => generation === this.generation && this.synth.addSMFDataToPlayer(song))
+            .then(() => generation === this.generation && this.synth.playPlayer())
+            .finally(() => --this.starting);
+      }).catch(() => {});
+      return 1;
+    },
+    stop() {
+      ++this.generation;
+      this.wanted = null;
+      if (!this.synth) return;
+      this.synth.stopPlayer();
+      this.synth.midiAllSoundsOff();
+      this.synth.midiSystemReset();
+    },
+    playing() {
+      if (this.wanted || this.starting) return 1;
+      return this.synth && this.synth.isPlayerPlaying() ? 1 : 0;
+    },
+    close() {
+      this.stop();
+    },
+  };
+
+  window.addEventListener('resize', fitCanvas);
+  window.addEventListener('mousemove', (e) => push(1, canvasPosition(e)));
+  screen.addEventListener('mousedown', (e) => {
+    music.unlock();
+    push(2, [e.buttons].concat(canvasPosition(e)));
+    e.preventDefault();
+  });
+  window.addEventListener('mouseup', (e) => push(2, [e.buttons].concat(canvasPosition(e))));
+  screen.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('keydown', (e) => {
+    music.unlock();
+    if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
+    e.preventDefault();
+    if (e.key === 'Enter' && e.altKey) {
+      if (!e.repeat) toggleFullscreen();
+    } else if (e.key !== 'PrintScreen') {
+      push(3, [e.altKey ? 1 : 0], e.key);
+    }
+  });
+  // Some systems give PrintScreen to a page only as its release.
+  window.addEventListener('keyup', (e) => {
+    if (e.key === 'PrintScreen') push(4, []);
+  });
+  const fullscreenButton = document.getElementById('fullscreen');
+  if (fullscreenButton) fullscreenButton.addEventListener('click', toggleFullscreen);
+  const shotButton = document.getElementById('screenshot');
+  if (shotButton) shotButton.addEventListener('click', () => push(4, []));
+  // Leaving the page ends the game as closing the window does: it saves what would be lost.
+  // A page that comes back from the browser's cache starts afresh.
+  window.addEventListener('pagehide', () => {
+    push(6, []);
+    if (quintrix.wake) quintrix.wake();
+  });
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted) location.reload();
+  });
+  fitCanvas();
+
+  const quintrix = {
+    wake: null,  // wakes the sleeping game (library.js)
+    screen: screen,
+    picture: picture,
+    events: events,
+    present: present,
+    downloadPng: downloadPng,
+    music: music,
+    ended: (status) => {
+      const note = document.getElementById('ended');
+      if (note) note.hidden = false;
+      if (Module.onEnded) Module.onEnded(status);
+    },
+  };
+  return quintrix;
+})();
+
+// The player's files (OPTIONS.QDX, STATS.QDX, MOVELIST.QDX, quintrix.cfg) live in the
+// browser's IndexedDB through IDBFS, mounted on the user folder that the game, installed in the
+// page, keeps them in ($HOME/.local/share/quintrix; Emscripten's HOME is /home/web_user). They are read in before the game starts, and
+// every file the game replaces or deletes there is stored at once, in a transaction begun before
+// the call returns: the forced end at pagehide writes its files too, and the page may be gone a
+// moment later.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function() {
+  const folder = '/home/web_user/.local/share/quintrix';
+  FS.mkdirTree(folder);
+  FS.mount(IDBFS, {}, folder);
+  addRunDependency('quintrix-files');
+  FS.syncfs(true, (error) => {
+    if (error) console.warn('The game cannot keep its files in this browser:', error);
+    const database = IDBFS.dbs[folder];
+    const inFolder = (path) => typeof path === 'string' && path.startsWith(folder + '/');
+    const store = (change) => {
+      try {
+        const transaction = database.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        transaction.onerror = (e) => {
+          console.warn('The game cannot keep its files in this browser:', transaction.error);
+          e.preventDefault();
+        };
+        change(transaction.objectStore(IDBFS.DB_STORE_NAME));
+        // At once: the page may be on its way out.
+        if (transaction.commit) transaction.commit();
+      } catch (e) {
+        console.warn('The game cannot keep its files in this browser:', e);
+      }
+    };
+    if (database) {
+      const rename = FS.rename, unlink = FS.unlink;
+      FS.rename = function(from, to) {
+        rename.call(FS, from, to);
+        const path = PATH_FS.resolve(to);
+        if (!inFolder(path)) return;
+        IDBFS.loadLocalEntry(path, (e, entry) => {
+          if (!e) store((files) => files.put(entry, path));
+        });
+      };
+      FS.unlink = function(path) {
+        unlink.call(FS, path);
+        const absolute = PATH_FS.resolve(path);
+        if (inFolder(absolute)) store((files) => files.delete(absolute));
+      };
+    }
+    removeRunDependency('quintrix-files');
+  });
+});

@@ -1,0 +1,36 @@
+// The web page's side of the backend: the functions of library.js that the C++ side calls,
+// and what the page calls back. Not for game code.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Implemented in library.js.
+void quintrix_present(const uint32_t* frame, int width, int height, int x, int y, int w, int h);
+void quintrix_output_size(int* size);  // the canvas's pixels: width, height
+// The next host event: its kind (0 when none), its numbers and its key name (UTF-8).
+int quintrix_take_event(double* numbers, char* text, int textSize);
+void quintrix_show_host_cursor(int shown);
+void quintrix_download_png(const uint32_t* pixels, int width, int height);
+double quintrix_ms_since_midnight();
+void quintrix_program_ended(int status);
+int quintrix_synth_play(const uint8_t* data, int size, const char* soundFont, int volume);
+void quintrix_synth_stop();
+int quintrix_synth_playing();
+void quintrix_synth_close();
+void quintrix_sleep(int ms);  // the browser runs meanwhile
+}
+
+// Host events, as library.js queues them.
+enum WebEvent {
+  WebNoEvent = 0,
+  WebPointerMove = 1,  // x, y in canvas pixels
+  WebButtons = 2,      // buttons (bit 0 left, bit 1 right, bit 2 middle), x, y
+  WebKey = 3,          // the key's name (KeyboardEvent.key), alt held
+  WebScreenshot = 4,
+  WebResize = 5,
+  WebClose = 6,  // the page is being left (pagehide)
+};
+
+// Runs the game; the page shows what it ended with.
+int RunWebGame();
