@@ -115,7 +115,10 @@ try {
   const page = await browser.newPage();
   const errors = [];
   const outside = [];
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  // The game's own reports of trouble reach the console as warnings, as they reach a terminal.
+  page.on('console', (message) => {
+    if (message.type() === 'error' || /error|cannot|could not/i.test(message.text())) errors.push(message.text());
+  });
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('request', (request) => { if (!request.url().startsWith(url)) outside.push(request.url()); });
 

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -14,8 +15,8 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
-#include "platform/window_options.h"
 #include "platform/web/web.h"
+#include "platform/window_options.h"
 
 namespace {
 
@@ -138,6 +139,9 @@ void HandleEvents() {
 }  // namespace
 
 int RunWebGame() {
+  // The data files were unpacked into a folder that anyone may write, as Emscripten makes them;
+  // installed, the folder is the system's alone, and the game trusts no other.
+  chmod(QUINTRIX_DATA_DIR, 0755);
   LastActivity = NowMicroseconds();
   Running = true;
   int status = 0;

@@ -9,7 +9,8 @@
 std::string SoundFontPath = QUINTRIX_SOUNDFONT;
 
 bool SynthPlaySong(const uint8_t* data, size_t size) {
-  if (quintrix_synth_play(data, static_cast<int>(size), SoundFontPath.c_str(), SoundVolume)) return true;
+  if (quintrix_synth_play(data, static_cast<int>(size), SoundFontPath.c_str(), SoundVolume))
+    return true;
   ReportToTerminal("Music: the synthesizer cannot play the song.");
   return false;
 }
