@@ -129,6 +129,13 @@ TEST_F(Options, ALongFileKeepsWhatFollowsTheRecord) {
   ASSERT_EQ(saved.size(), 40u);
   EXPECT_EQ(GetInt16(saved, 28), 0);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(saved[34 + i], 0xA0 + i);
+
+  // Past a megabyte (nothing the game wrote) the rest is cut off.
+  bytes.resize(3 << 20, 0x55);
+  ASSERT_TRUE(WriteFileAtomic(Path(), bytes));
+  EXPECT_TRUE(SaveOptions());
+  EXPECT_EQ(FileLength(Path()), 1 << 20);
+  EXPECT_EQ(File()[(1 << 20) - 1], 0x55);
 }
 
 TEST_F(Options, AShortFileReadsZerosForItsMissingBytes) {

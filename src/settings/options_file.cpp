@@ -110,8 +110,10 @@ void LoadOptionsFrom(const Bytes& record) {
 }
 
 bool SaveOptions() {
-  // Whatever follows the record in the file is kept as it is.
-  Bytes bytes = ReadFileBytes(OptionsPath()).value_or(Bytes{});
+  // Whatever follows the record in the file is kept as it is, up to a size no options file of
+  // the game ever comes near: a planted giant is cut there rather than read into memory whole.
+  constexpr size_t KeptBytes = 1 << 20;
+  Bytes bytes = ReadFileBytes(OptionsPath(), KeptBytes).value_or(Bytes{});
   if (bytes.size() < OptionsRecordBytes) bytes.resize(OptionsRecordBytes, 0);
   PutColour(bytes, Player1ColourAt, Player1Colour);
   PutSymbol(bytes, Player1SymbolAt, Player1Symbol);
