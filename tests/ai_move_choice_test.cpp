@@ -25,7 +25,7 @@ using Cells = std::initializer_list<std::pair<int, int>>;
 class MoveChoice : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearBoard();
+    SetPlayingField(FieldColumns, FieldRows);
     MoveCount = 0;
     CurrentPlayer = 1;
     ComputerIQ = 100;
@@ -60,6 +60,43 @@ TEST_F(MoveChoice, TheOpeningIsARandomCellNearTheCentre) {
       for (int r = MoveRow - 1; r <= MoveRow + 1; ++r) ASSERT_EQ(Board(c, r), FreeNear);
   }
   EXPECT_EQ(seen.size(), 48u) << "every cell of columns 12-19, rows 6-11";
+}
+
+// On a board of another size the opening block moves with the middle, the game's field giving
+// its columns 12 to 19 and rows 6 to 11; a narrow or low board is open across.
+TEST_F(MoveChoice, OnOtherBoardsTheOpeningIsNearTheirCentre) {
+  const struct {
+    int columns, rows, firstColumn, lastColumn, firstRow, lastRow;
+  } boards[] = {{20, 20, 7, 14, 7, 12},
+                {15, 15, 4, 11, 4, 9},
+                {5, 5, 1, 5, 1, 5},
+                {7, 30, 1, 7, 12, 17},
+                {30, 18, 12, 19, 6, 11}};
+  for (const auto& b : boards) {
+    std::set<std::pair<int, int>> seen;
+    for (int seed = 1; seed <= 300; ++seed) {
+      SetPlayingField(b.columns, b.rows);
+      Randomize(static_cast<float>(seed));
+      ASSERT_TRUE(ChooseMove());
+      seen.insert({MoveColumn, MoveRow});
+    }
+    EXPECT_EQ(*seen.begin(), std::make_pair(b.firstColumn, b.firstRow))
+        << b.columns << "x" << b.rows;
+    EXPECT_EQ(*seen.rbegin(), std::make_pair(b.lastColumn, b.lastRow))
+        << b.columns << "x" << b.rows;
+    EXPECT_EQ(seen.size(), static_cast<size_t>((b.lastColumn - b.firstColumn + 1) *
+                                               (b.lastRow - b.firstRow + 1)));
+  }
+}
+
+TEST_F(MoveChoice, ATallerFieldIsScoredToItsLastRow) {
+  SetPlayingField(30, 30);
+  CurrentPlayer = 2;
+  Place(2, {{10, 26}, {10, 27}, {10, 28}, {10, 29}});
+  Place(1, {{10, 25}, {12, 12}, {13, 13}, {14, 14}});
+  ASSERT_TRUE(ChooseMove());
+  EXPECT_EQ(MoveColumn, 10);
+  EXPECT_EQ(MoveRow, 30);
 }
 
 TEST_F(MoveChoice, TheFirstDrawDecidesBetweenThoughtAndChance) {

@@ -27,6 +27,24 @@ TEST(Board, ClearBoardMarksMarginAndField) {
     EXPECT_EQ(Board(c, r), FreeFar) << c << "," << r;
 }
 
+TEST(Board, AnotherFieldSizeMovesTheMarginAndTheGamesSizeComesBack) {
+  SetPlayingField(20, 25);
+  for (const auto& [c, r] : Cells{{1, 1}, {20, 25}, {20, 1}, {1, 25}, {5, 19}})
+    EXPECT_EQ(Board(c, r), FreeFar) << c << "," << r;
+  for (const auto& [c, r] : Cells{{21, 1}, {1, 26}, {0, 25}, {30, 18}, {34, 34}})
+    EXPECT_EQ(Board(c, r), Border) << c << "," << r;
+  EXPECT_TRUE(IsLegalMove(20, 25));
+  EXPECT_FALSE(IsLegalMove(21, 25));
+  EXPECT_FALSE(IsLegalMove(20, 26));
+  ActivateNeighbourhood(20, 25, 1);
+  EXPECT_EQ(Board(19, 24), FreeNear);
+  EXPECT_EQ(Board(21, 26), Border);
+  SetPlayingField(FieldColumns, FieldRows);
+  EXPECT_EQ(Board(30, 18), FreeFar);
+  for (const auto& [c, r] : Cells{{5, 19}, {31, 1}, {30, 30}}) EXPECT_EQ(Board(c, r), Border);
+  EXPECT_FALSE(IsLegalMove(5, 19));
+}
+
 TEST(Board, NeighbourhoodOfACornerStaysInTheField) {
   ClearBoard();
   SetCell(1, 1, 1);

@@ -78,7 +78,8 @@ TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
        {"ERROR START takes the board's size, not \"99999999999999999999\""}},
       {"RECTSTART 20\n", {"ERROR RECTSTART takes WIDTH,HEIGHT, not \"20\""}},
       {"RECTSTART 20,20,1\n", {"ERROR RECTSTART takes WIDTH,HEIGHT, not \"20,20,1\""}},
-      {"START 15\nSTART 5\nRECTSTART 30,18\nrectstart 7 , 9\n", {"OK", "OK", "OK", "OK"}},
+      {"START 15\nSTART 5\nSTART 30\nRECTSTART 30,18\nrectstart 7 , 9\n",
+       {"OK", "OK", "OK", "OK", "OK"}},
       {"START 15\nTURN 15,0\n", {"OK", "ERROR 15,0 is off the 15x15 board"}},
       {"START 15\nTURN 0,15\n", {"OK", "ERROR 0,15 is off the 15x15 board"}},
       {"START 15\nTURN -1,0\n", {"OK", "ERROR TURN takes a cell X,Y, not \"-1,0\""}},
@@ -249,7 +250,7 @@ TEST(BrainProtocol, OnTheGamesFieldItPlaysTheGamesOwnGame) {
 // The brain against a scripted opponent that plays a random free cell: every answer is a free
 // cell of the board, and the game ends with the first five.
 TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
-  const std::pair<int, int> sizes[] = {{15, 15}, {30, 18}, {7, 18}};
+  const std::pair<int, int> sizes[] = {{15, 15}, {20, 20}, {30, 18}, {30, 30}, {5, 30}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     std::mt19937 opponent(42);
@@ -304,7 +305,7 @@ TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
 // Thousands of commands drawn at random, good and bad, against a board kept beside the brain:
 // every command gets the replies it should, and every move names a free cell of the board.
 TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
-  constexpr int MostColumns = 30, MostRows = 18;
+  constexpr int MostColumns = 30, MostRows = 30;
   std::mt19937 random(2024);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   int width = 0, height = 0;

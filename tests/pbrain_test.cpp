@@ -74,7 +74,8 @@ TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {
   const struct {
     const char* size;
     int cells;
-  } boards[] = {{"width 15 height 15", 225}, {"width 30 height 18", 540}};
+  } boards[] = {
+      {"width 15 height 15", 225}, {"width 20 height 20", 400}, {"width 30 height 18", 540}};
   for (const auto& [size, cells] : boards) {
     const Outcome run = RunProgram(Match(std::string("games 2 timeout 20000 ") + size), "");
     ASSERT_EQ(run.status, 0) << size;

@@ -13,15 +13,12 @@
 namespace {
 
 constexpr int SmallestSide = 5;
-constexpr int LargestSide = 30;
 // Longer lines are cut and refused; the longest real command, INFO folder, is a path.
 constexpr size_t LongestLine = 4096;
 
-// The board of the session, 0 x 0 before the first START, and where it lies on the field.
+// The board of the session, 0 x 0 before the first START; the field in play is its size.
 int BoardWidth = 0;
 int BoardHeight = 0;
-int FirstColumn = 1;
-int FirstRow = 1;
 
 // The computer plays player 1 when it has as many stones as its opponent (it began) and player 2
 // when it has one fewer; its stones carry that player's code on the field.
@@ -86,12 +83,13 @@ bool OnBoard(int64_t x, int64_t y) {
   return x >= 0 && x < BoardWidth && y >= 0 && y < BoardHeight;
 }
 
+// The protocol counts cells from 0, the field from 1.
 int16_t FieldCell(int x, int y) {
-  return Board(FirstColumn + x, FirstRow + y);
+  return Board(x + 1, y + 1);
 }
 
 void SetFieldCell(int x, int y, int16_t code) {
-  SetCell(FirstColumn + x, FirstRow + y, code);
+  SetCell(x + 1, y + 1, code);
 }
 
 bool HoldsStone(int x, int y) {
@@ -99,16 +97,8 @@ bool HoldsStone(int x, int y) {
   return code == 1 || code == 2;
 }
 
-// An empty field with the board's cells free and every other cell of it a wall, so the lines
-// and rings of the computer player see the board's edge exactly as they see the field's edge.
 void ClearSessionBoard() {
   ClearBoard();
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
-      const int x = c - FirstColumn, y = r - FirstRow;
-      if (!OnBoard(x, y)) SetCell(c, r, Border);
-    }
-  }
   MoveCount = 0;
   MoveColumn = MoveRow = 0;
   BrainPlayer = 1;
@@ -118,7 +108,7 @@ void ClearSessionBoard() {
 void PutStone(int x, int y, bool own) {
   const int16_t code = own ? BrainPlayer : static_cast<int16_t>(3 - BrainPlayer);
   SetFieldCell(x, y, code);
-  ActivateNeighbourhood(FirstColumn + x, FirstRow + y, 1);
+  ActivateNeighbourhood(x + 1, y + 1, 1);
   ++MoveCount;
   ++(own ? OwnStones : OpponentStones);
 }
@@ -150,7 +140,7 @@ void AnswerMove(std::vector<std::string>& replies) {
     replies.push_back("ERROR no free cell is left on the board");
     return;
   }
-  const int x = MoveColumn - FirstColumn, y = MoveRow - FirstRow;
+  const int x = MoveColumn - 1, y = MoveRow - 1;
   if (!OnBoard(x, y) || HoldsStone(x, y)) {
     // The move choice only ever names a free cell of the board; should it not, say so rather
     // than send a move the manager would have to punish.
@@ -170,22 +160,15 @@ void AnswerMove(std::vector<std::string>& replies) {
 }
 
 void StartBoard(int64_t width, int64_t height, std::vector<std::string>& replies) {
-  if (width < SmallestSide || height < SmallestSide || width > LargestSide ||
-      height > LargestSide) {
+  if (width < SmallestSide || height < SmallestSide || width > LargestColumns ||
+      height > LargestRows) {
     replies.push_back("ERROR boards from 5 to 30 columns and rows are played, not " +
                       std::to_string(width) + "x" + std::to_string(height));
     return;
   }
-  if (width > FieldColumns || height > FieldRows) {
-    replies.push_back("ERROR the field holds at most " + std::to_string(FieldColumns) + "x" +
-                      std::to_string(FieldRows) + " cells");
-    return;
-  }
   BoardWidth = static_cast<int>(width);
   BoardHeight = static_cast<int>(height);
-  // A smaller board sits in the middle of the field, where the opening move falls.
-  FirstColumn = 1 + (FieldColumns - BoardWidth) / 2;
-  FirstRow = 1 + (FieldRows - BoardHeight) / 2;
+  SetPlayingField(BoardWidth, BoardHeight);
   ClearSessionBoard();
   replies.push_back("OK");
 }
@@ -386,7 +369,6 @@ void CompleteLine(std::vector<std::string>& replies) {
 
 void BrainReset() {
   BoardWidth = BoardHeight = 0;
-  FirstColumn = FirstRow = 1;
   BrainPlayer = 1;
   OwnStones = OpponentStones = 0;
   BrainIQ = 100, BrainStrategy = 2, BrainDensity = 1;

@@ -86,8 +86,8 @@ void RebuildLineKeys() {
   std::memset(NearStoneWeight, 0, sizeof NearStoneWeight);
   std::memset(CandidateRows, 0, sizeof CandidateRows);
   FreeCellCount = 0;
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
+  for (int c = 1; c <= PlayingColumns; ++c) {
+    for (int r = 1; r <= PlayingRows; ++r) {
       const int at = CellIndex(c, r);
       for (int view = 0; view < 2; ++view) {
         for (int d = 0; d < 4; ++d) {

@@ -1,5 +1,6 @@
 #include "ai/move_choice.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -65,7 +66,7 @@ float CandidateEntry(int column, int row, bool thoughtOut, float weight1, float 
 bool ScoreCandidates(bool thoughtOut, float weight1, float weight2) {
   ScoreGrid = ScoreCells{};
   BestCells best = {};
-  for (int c = 1; c <= FieldColumns; ++c) {
+  for (int c = 1; c <= PlayingColumns; ++c) {
     for (uint32_t rows = CandidateRows[c]; rows != 0; rows &= rows - 1) {
       const int r = std::countr_zero(rows);
       float& entry = ScoreGrid(c, r);
@@ -78,8 +79,8 @@ bool ScoreCandidates(bool thoughtOut, float weight1, float weight2) {
 
 // The move choice as it first was: every cell looked at, scored with the digit strings.
 bool ScoreEveryCellByDigits(bool thoughtOut, float weight1, float weight2) {
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
+  for (int c = 1; c <= PlayingColumns; ++c) {
+    for (int r = 1; r <= PlayingRows; ++r) {
       float& entry = ScoreGrid(c, r);
       entry = 0;
       if (Board(c, r) == FreeNear) entry = CandidateEntry(c, r, thoughtOut, weight1, weight2);
@@ -93,13 +94,13 @@ bool ScoreEveryCellByDigits(bool thoughtOut, float weight1, float weight2) {
 void DrawAmongFreeCells() {
   for (const int16_t code : {FreeNear, FreeFar}) {
     float count = 0;
-    for (int c = 1; c <= FieldColumns; ++c) {
-      for (int r = 1; r <= FieldRows; ++r) count += Board(c, r) == code ? 1.0f : 0.0f;
+    for (int c = 1; c <= PlayingColumns; ++c) {
+      for (int r = 1; r <= PlayingRows; ++r) count += Board(c, r) == code ? 1.0f : 0.0f;
     }
     if (count == 0) continue;
     float pick = Draw(count);
-    for (int c = 1; c <= FieldColumns; ++c) {
-      for (int r = 1; r <= FieldRows; ++r) {
+    for (int c = 1; c <= PlayingColumns; ++c) {
+      for (int r = 1; r <= PlayingRows; ++r) {
         if (Board(c, r) != code) continue;
         if (pick == 0) {
           MoveColumn = static_cast<int16_t>(c), MoveRow = static_cast<int16_t>(r);
@@ -124,8 +125,8 @@ void StrategyWeights(float& weight1, float& weight2) {
 
 bool PickBestCell() {
   BestCells best = {};
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) KeepIfBest(best, c, r, ScoreGrid(c, r));
+  for (int c = 1; c <= PlayingColumns; ++c) {
+    for (int r = 1; r <= PlayingRows; ++r) KeepIfBest(best, c, r, ScoreGrid(c, r));
   }
   return PickAmong(best);
 }
@@ -134,9 +135,13 @@ bool ChooseMove() {
   if (FreeCellCount == 0) return false;
 
   if (MoveCount == 0) {
-    // The first stone of a game goes near the centre of the field.
-    const float column = 12 + Draw(8);
-    const float row = 6 + Draw(6);
+    // The first stone of a game goes near the centre of the field: into the 8 x 6 cells from
+    // three left of and three above the middle (columns 12 to 19, rows 6 to 11 of the game's
+    // field), or anywhere across a board narrower or lower than that.
+    const int firstColumn = std::max(1, PlayingColumns / 2 - 3);
+    const int firstRow = std::max(1, PlayingRows / 2 - 3);
+    const float column = static_cast<float>(firstColumn) + Draw(std::min(8, +PlayingColumns));
+    const float row = static_cast<float>(firstRow) + Draw(std::min(6, +PlayingRows));
     // A restored field may already hold stones with no moves counted: then think instead.
     if (IsLegalMove(static_cast<int>(column), static_cast<int>(row))) {
       MoveColumn = static_cast<int16_t>(column), MoveRow = static_cast<int16_t>(row);

@@ -3,9 +3,9 @@
 
 #include "core/board.h"
 
-// 30 x 18 scores of the last move choice, columns and rows from 1.
+// The scores of the last move choice for the field in play, columns and rows from 1.
 struct ScoreCells {
-  float cells[FieldColumns][FieldRows];
+  float cells[LargestColumns][LargestRows];
   float& operator()(int column, int row) { return cells[column - 1][row - 1]; }
 };
 extern ScoreCells ScoreGrid;

@@ -11,8 +11,8 @@ constexpr int StepRow[4] = {0, 1, 1, -1};
 }  // namespace
 
 bool FiveOnField(int player) {
-  for (int c = 1; c <= FieldColumns; ++c) {
-    for (int r = 1; r <= FieldRows; ++r) {
+  for (int c = 1; c <= PlayingColumns; ++c) {
+    for (int r = 1; r <= PlayingRows; ++r) {
       if (Board(c, r) != player) continue;
       for (int d = 0; d < 4; ++d) {
         int run = 1;
@@ -41,7 +41,7 @@ bool FiveThrough(int column, int row) {
 }
 
 int PlayQuietGame(const ComputerSettings& player1, const ComputerSettings& player2, int& moves) {
-  ClearBoard();
+  SetPlayingField(FieldColumns, FieldRows);
   MoveCount = 0;
   MoveColumn = MoveRow = 0;
   CurrentPlayer = 1;

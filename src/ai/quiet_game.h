@@ -15,7 +15,7 @@ struct ComputerSettings {
   int16_t density = 1;
 };
 
-// Plays one game from an empty field, player 1 first, each side with its own settings, the way
-// the main loop plays computer against computer. Returns the winner, or 0 when the field filled
-// up without a five; moves is the number of stones played.
+// Plays one game from an empty field of the game's own size, player 1 first, each side with its own
+// settings, the way the main loop plays computer against computer. Returns the winner, or 0 when
+// the field filled up without a five; moves is the number of stones played.
 int PlayQuietGame(const ComputerSettings& player1, const ComputerSettings& player2, int& moves);

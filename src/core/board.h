@@ -12,10 +12,19 @@ constexpr int FieldColumns = 30;
 constexpr int FieldRows = 18;
 constexpr int MaxMoves = FieldColumns * FieldRows;
 
-// The array around the field, four margin cells on every side: every look four cells beyond a
-// playing cell stays inside. Columns and rows run from -3.
-constexpr int BoardColumns = FieldColumns + 8;
-constexpr int BoardRows = FieldRows + 8;
+// The computer player also plays boards of other sizes for other programs (pbrain-quintrix), up
+// to 30 x 30 cells. The field in play has PlayingColumns x PlayingRows cells; the game itself
+// never changes it from its own 30 x 18.
+constexpr int LargestColumns = 30;
+constexpr int LargestRows = 30;
+extern int16_t PlayingColumns;
+extern int16_t PlayingRows;
+
+// The array around the largest field, four margin cells on every side: every look four cells
+// beyond a playing cell stays inside, and all beyond the field in play is margin. Columns and
+// rows run from -3.
+constexpr int BoardColumns = LargestColumns + 8;
+constexpr int BoardRows = LargestRows + 8;
 constexpr int BoardCellCount = BoardColumns * BoardRows;
 
 // A cell's place in the array, one number: a column further is BoardRows on, a row further 1.
@@ -45,6 +54,9 @@ extern int16_t CurrentPlayer;
 extern int16_t PlayerMode;  // 0 human - computer, 1 computer - computer, 2 human - human
 
 void ClearBoard();
+// Makes the field in play columns x rows cells (at most LargestColumns x LargestRows) and clears
+// it.
+void SetPlayingField(int columns, int rows);
 // Puts a code (FreeNear, FreeFar, 1, 2, or Border for a cell no move may use) into a playing
 // cell; a cell outside the field is left alone.
 void SetCell(int column, int row, int16_t code);
