@@ -112,6 +112,10 @@ TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
       {"INFO quintrix_density 2\n",
        {"ERROR INFO quintrix_density takes a whole number from 0 to 1, not \"2\""}},
       {"PLAY 1,1\nfoo\n", {"UNKNOWN command PLAY", "UNKNOWN command foo"}},
+      // Quoted input keeps to printable characters and a few dozen of them.
+      {"\x01\x1b[2J\xff x\n", {"UNKNOWN command ??[2J?"}},
+      {"START " + std::string(50, '7') + "\n",
+       {"ERROR START takes the board's size, not \"" + std::string(40, '7') + "...\""}},
       {"\n  \n\t\n", {}},
       {std::string(5000, 'x') + "\nABOUT\n",
        {"ERROR a line longer than 4096 characters is not read",

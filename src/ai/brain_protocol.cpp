@@ -71,6 +71,16 @@ bool ParseNumbers(std::string_view text, int64_t low, int64_t high, int64_t* val
   return true;
 }
 
+// Input quoted in a reply: printable characters only, and not too many of them, so that no
+// control character or line end of a hostile line reaches the manager's log or a terminal.
+std::string Quote(std::string_view text) {
+  constexpr size_t Longest = 40;
+  std::string quoted;
+  for (const char ch : text.substr(0, Longest)) quoted += ch >= ' ' && ch <= '~' ? ch : '?';
+  if (text.size() > Longest) quoted += "...";
+  return quoted;
+}
+
 std::string Cell(int x, int y) {
   return std::to_string(x) + "," + std::to_string(y);
 }
@@ -184,8 +194,8 @@ bool ParseCell(std::string_view args, const char* command, int& x, int& y,
                std::vector<std::string>& replies) {
   int64_t xy[2];
   if (!ParseNumbers(args, 0, INT32_MAX, xy, 2)) {
-    replies.push_back(std::string("ERROR ") + command + " takes a cell X,Y, not \"" +
-                      std::string(args) + "\"");
+    replies.push_back(std::string("ERROR ") + command + " takes a cell X,Y, not \"" + Quote(args) +
+                      "\"");
     return false;
   }
   if (!OnBoard(xy[0], xy[1])) {
@@ -207,7 +217,7 @@ void Info(std::string_view args, std::vector<std::string>& replies) {
     if (ParseNumber(value, low, high, number)) return true;
     replies.push_back("ERROR INFO " + std::string(args.substr(0, space)) +
                       " takes a whole number from " + std::to_string(low) + " to " +
-                      std::to_string(high) + ", not \"" + std::string(value) + "\"");
+                      std::to_string(high) + ", not \"" + Quote(value) + "\"");
     return false;
   };
   // The computer answers at once and needs next to no memory, so the limits only have to be
@@ -251,7 +261,7 @@ void BoardLine(std::string_view line, std::vector<std::string>& replies) {
   if (DiscardingBoard) return;
   int64_t xyf[3];
   if (!ParseNumbers(line, 0, INT32_MAX, xyf, 3)) {
-    replies.push_back("ERROR a BOARD line is X,Y,F or DONE, not \"" + std::string(line) + "\"");
+    replies.push_back("ERROR a BOARD line is X,Y,F or DONE, not \"" + Quote(line) + "\"");
     return;
   }
   if (!OnBoard(xyf[0], xyf[1])) {
@@ -297,14 +307,14 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
   if (word == "START") {
     int64_t size = 0;
     if (!ParseNumber(args, 0, INT32_MAX, size)) {
-      replies.push_back("ERROR START takes the board's size, not \"" + std::string(args) + "\"");
+      replies.push_back("ERROR START takes the board's size, not \"" + Quote(args) + "\"");
       return;
     }
     StartBoard(size, size, replies);
   } else if (word == "RECTSTART") {
     int64_t size[2];
     if (!ParseNumbers(args, 0, INT32_MAX, size, 2)) {
-      replies.push_back("ERROR RECTSTART takes WIDTH,HEIGHT, not \"" + std::string(args) + "\"");
+      replies.push_back("ERROR RECTSTART takes WIDTH,HEIGHT, not \"" + Quote(args) + "\"");
       return;
     }
     StartBoard(size[0], size[1], replies);
@@ -350,7 +360,7 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
         "name=\"QUINTRIX\", version=\"1.0\", author=\"The Quintrix Team\", country=\"unknown\", "
         "www=\"www.quintrix.example\", email=\"team@quintrix.example\"");
   } else {
-    replies.push_back("UNKNOWN command " + std::string(line.substr(0, space)));
+    replies.push_back("UNKNOWN command " + Quote(line.substr(0, space)));
   }
 }
 
