@@ -1,6 +1,6 @@
 // The game killed outright (SIGKILL) at random moments around the writing of its files, on the
-// way out through the exit and through the close: every file is afterwards its old or its new
-// complete version, and the next start leaves no temporary file behind.
+// way out through the exit, the close and a terminating signal: every file is afterwards its old or
+// its new complete version, and the next start leaves no temporary file behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,7 @@ constexpr const char* Farewell = "wait 1.5\nclick 10 10\nwait 1\n";
 struct Path {
   const char* what;
   std::string script;
+  bool terminate = false;  // SIGTERM once the saved game is back on the board
 };
 const Path Paths[] = {
     {"exit, game kept", std::string(Boot) + ToExit + "click 130 110\n" + Farewell},
@@ -53,6 +55,8 @@ const Path Paths[] = {
     {"exit after a five",
      "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 144 54\nwait 4\nclick 190 110\n" +
          std::string(Farewell)},
+    // Nothing happens after the start but the signal, which comes at a moment of its own.
+    {"SIGTERM after the start", "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 100000\n", true},
 };
 constexpr const char* CloseAtTheBootPrompt = "wait 0.5\nclose\nwait 1\n";
 
@@ -65,9 +69,10 @@ void WriteOldFiles(const std::string& dir) {
     PutInt16(game, 4 * n, static_cast<int16_t>(moves[n][0]));
     PutInt16(game, 4 * n + 2, static_cast<int16_t>(moves[n][1]));
   }
-  // The default options but for the game: 8 moves, player 1 to move.
+  // The default options but for the game (8 moves, player 1 to move) and a grid style of 9,
+  // which the game puts right: every path's new options differ from the old ones.
   Bytes options = {12, 0, 'X', 9, 0, 'O'};
-  for (const int16_t field : {1, 1, 1, 1, 1, 1, 1, 0, 2, 100, 1, 1, 1, 8})
+  for (const int16_t field : {1, 1, 1, 1, 1, 1, 1, 0, 2, 100, 1, 9, 1, 8})
     PutInt16(options, options.size(), field);
   Bytes stats;
   for (const int16_t field : {2, 3, 2, -3, -1, 20, 30, 4}) PutInt16(stats, stats.size(), field);
@@ -123,48 +128,87 @@ int Wait(pid_t pid) {
   return status;
 }
 
-// How a run went: its duration and the number of temporaries its writes made.
+// The events in the runner's folder, one at a time.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& dir) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_DELETE);
+  }
+  ~FolderWatch() { close(fd); }
+  // Waits for an event the test asks for; false when the runner ended first (it is left for
+  // Wait to collect) or nothing came in time.
+  template <typename Wanted>
+  bool Next(pid_t pid, Wanted wanted) {
+    for (int tries = 0; tries < 4000; ++tries) {
+      while (!pending.empty()) {
+        const auto [mask, name] = pending.front();
+        pending.pop_front();
+        if (wanted(mask, name)) return true;
+      }
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 5) > 0) Read();
+      siginfo_t info{};
+      if (pending.empty() && waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid)
+        return false;
+    }
+    return false;
+  }
+  // How many of the events so far are wanted (after the runner has ended).
+  template <typename Wanted>
+  int Count(Wanted wanted) {
+    Read();
+    int n = 0;
+    for (const auto& [mask, name] : pending) n += wanted(mask, name);
+    return n;
+  }
+
+ private:
+  void Read() {
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len > 0) pending.emplace_back(e->mask, std::string(e->name));
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+  }
+  int fd;
+  std::deque<std::pair<uint32_t, std::string>> pending;
+};
+
+bool TemporaryMade(uint32_t mask, const std::string& name) {
+  return (mask & IN_CREATE) != 0 && fs::path(name).extension() == ".tmp";
+}
+bool SavedGameRead(uint32_t mask, const std::string& name) {
+  return (mask & IN_DELETE) != 0 && name == "MOVELIST.QDX";
+}
+
+// A path's run begins: the runner started, and for a signal path signalled once the saved game
+// is back on the board.
+pid_t Begin(const Path& path, const std::string& dir, FolderWatch& watch) {
+  const pid_t pid = Start(dir);
+  if (path.terminate && watch.Next(pid, SavedGameRead)) kill(pid, SIGTERM);
+  return pid;
+}
+
+// How a path's run goes when it is left alone: the time from its beginning to its end, the
+// number of temporaries its writes make, and the files it leaves.
 struct Reference {
   double seconds = 0;
   int writes = 0;
   Files files;
 };
 
-// Waits for the folder's next event; false when the runner is gone or nothing came in time.
-bool NextTemporary(int watch, pid_t pid) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    pollfd p{watch, POLLIN, 0};
-    if (poll(&p, 1, 5) > 0) {
-      alignas(inotify_event) char buffer[4096];
-      const ssize_t n = read(watch, buffer, sizeof buffer);
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (e->len > 0 && fs::path(e->name).extension() == ".tmp") return true;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
-  }
-  return false;
-}
-
-Reference RunToTheEnd(const std::string& dir) {
+Reference RunToTheEnd(const Path& path, const std::string& dir) {
   Reference r;
-  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  inotify_add_watch(watch, dir.c_str(), IN_CREATE);
+  FolderWatch watch(dir);
+  const pid_t pid = Begin(path, dir, watch);
   const auto start = Clock::now();
-  const pid_t pid = Start(dir);
   const int status = Wait(pid);
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  alignas(inotify_event) char buffer[16384];
-  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-      r.writes += e->len > 0 && fs::path(e->name).extension() == ".tmp";
-      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-    }
-  close(watch);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.what << ": " << status;
+  r.writes = watch.Count(TemporaryMade);
   r.files = Snapshot(dir);
   return r;
 }
@@ -180,7 +224,7 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
   std::vector<Reference> references;
   int run = 0;
   for (const Path& path : Paths)
-    references.push_back(RunToTheEnd(PrepareRun(base, run++, path.script)));
+    references.push_back(RunToTheEnd(path, PrepareRun(base, run++, path.script)));
   const Files old = Snapshot(PrepareRun(base, run++, ""));
   for (size_t p = 0; p < references.size(); ++p) {
     ASSERT_GT(references[p].writes, 0) << Paths[p].what;
@@ -196,26 +240,25 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
     std::mt19937 random(seed);
     for (int i; killed < Kills && (i = next++) < MostRuns;) {
       const size_t p = static_cast<size_t>(i) % std::size(Paths);
+      const int style = i / static_cast<int>(std::size(Paths)) % 4;
       const Reference& ref = references[p];
       const std::string dir = PrepareRun(base, run + i, Paths[p].script);
-      const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-      inotify_add_watch(watch, dir.c_str(), IN_CREATE);
-      const pid_t pid = Start(dir);
-      if (i % 2 == 0) {
+      FolderWatch watch(dir);
+      const pid_t pid = Begin(Paths[p], dir, watch);
+      if (style % 2 == 0) {
         std::uniform_real_distribution<double> when(0, ref.seconds);
         std::this_thread::sleep_for(std::chrono::duration<double>(when(random)));
       } else {
         const int write = std::uniform_int_distribution<int>(1, ref.writes)(random);
-        for (int w = 0; w < write && NextTemporary(watch, pid); ++w) {
+        for (int w = 0; w < write && watch.Next(pid, TemporaryMade); ++w) {
         }
         // Mostly within the write itself, which takes from microseconds to a few milliseconds.
-        const int longest = i % 4 == 1 ? 200 : 3000;
+        const int longest = style == 1 ? 200 : 3000;
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random)));
       }
       kill(pid, SIGKILL);
       const int status = Wait(pid);
-      close(watch);
       const bool kill = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
       killed += kill;
 
