@@ -9,8 +9,9 @@
 # player who gets the game to its main loop.
 #
 # Idle CPU: quintrix itself, first at the boot screen's key prompt, then (after "2" and a
-# click through the title picture) in the main loop's WaitMouseEvent, each over SECONDS, from
-# the scheduler's run time of all its threads (/proc/PID/task/*/schedstat).
+# click through the title picture) in the main loop's WaitMouseEvent, and once more with music
+# (after "1"), each over SECONDS, from the scheduler's run time of all its threads and of the
+# main thread alone (/proc/PID/task/*/schedstat).
 # Latency: the probe waits in WaitMouseEvent as the game does, clicks are pushed into the
 # window's event queue from a second thread at random moments, and each is timed until the
 # present that shows the box drawn in answer.
@@ -64,29 +65,35 @@ EOF
 }
 
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
-idle() {  # idle WHAT: the game's CPU over SECONDS_IDLE
-  ns0=$(run_ns "$GAME")
+main_ns() { awk '{printf "%d", $1}' /proc/"$1"/task/"$1"/schedstat 2>/dev/null; }
+idle() {  # idle WHAT: the game's CPU over SECONDS_IDLE, all threads and the main thread alone
+  ns0=$(run_ns "$GAME") main0=$(main_ns "$GAME")
   sleep "$SECONDS_IDLE"
-  ns1=$(run_ns "$GAME")
-  awk -v ns=$((ns1 - ns0)) -v s="$SECONDS_IDLE" -v what="$1" 'BEGIN {
-    printf "quintrix idle CPU %s over %d s: %.2f%% of one core\n", what, s, ns / 1e7 / s }'
+  ns1=$(run_ns "$GAME") main1=$(main_ns "$GAME")
+  awk -v ns=$((ns1 - ns0)) -v main=$((main1 - main0)) -v s="$SECONDS_IDLE" -v what="$1" 'BEGIN {
+    printf "quintrix idle CPU %s over %d s: %.2f%% of one core (main thread %.2f%%, others %.2f%%)\n",
+      what, s, ns / 1e7 / s, main / 1e7 / s, (ns - main) / 1e7 / s }'
 }
 
 cp -r "$GAME_DIR"/. "$WORK"/
-( cd "$WORK" && exec ./quintrix >/dev/null 2>&1 ) &
-GAME=$!
-sleep 3
-idle "at the boot screen's key prompt"
-if command -v python3 >/dev/null && player key 2 2>/dev/null; then
+# Without music (key 2), then with it (key 1): with no sound card, SDL's disk driver takes the
+# samples at the sound card's pace and writes them to /dev/null.
+for answer in 2 1; do
+  ( cd "$WORK" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null exec ./quintrix >/dev/null 2>&1 ) &
+  GAME=$!
   sleep 3
-  player click 640 600  # through the title picture
-  sleep 3
-  idle "in the main loop"
-else
-  echo "(no python3 with libXtst: the main loop is not measured)"
-fi
-kill "$GAME" 2>/dev/null || true
-wait "$GAME" 2>/dev/null || true
-GAME=
+  if [ "$answer" = 2 ]; then idle "at the boot screen's key prompt"; fi
+  if command -v python3 >/dev/null && player key $answer 2>/dev/null; then
+    sleep 3
+    player click 640 600  # through the title picture
+    sleep 3
+    idle "in the main loop $([ "$answer" = 2 ] && echo without || echo with) music"
+  else
+    echo "(no python3 with libXtst: the main loop is not measured)"
+  fi
+  kill "$GAME" 2>/dev/null || true
+  wait "$GAME" 2>/dev/null || true
+  GAME=
+done
 
 "$GAME_DIR"/quintrix-window-probe measure "$SECONDS_IDLE"
