@@ -71,6 +71,7 @@ idle() {  # idle WHAT: the game's CPU over SECONDS_IDLE, all threads and the mai
   sleep "$SECONDS_IDLE"
   ns1=$(run_ns "$GAME") main1=$(main_ns "$GAME")
   awk -v ns=$((ns1 - ns0)) -v main=$((main1 - main0)) -v s="$SECONDS_IDLE" -v what="$1" 'BEGIN {
+    if (main > ns) main = ns  # the threads are read one after the other
     printf "quintrix idle CPU %s over %d s: %.2f%% of one core (main thread %.2f%%, others %.2f%%)\n",
       what, s, ns / 1e7 / s, main / 1e7 / s, (ns - main) / 1e7 / s }'
 }
