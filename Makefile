@@ -3,7 +3,7 @@
 # installs the game, `make deb` builds build/quintrix_<version>_<arch>.deb and checks it.
 
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            zlib1g-dev console-setup-linux libfluidsynth-dev timgm6mb-soundfont abcmidi \
+            zlib1g-dev console-setup-linux libfluidsynth-dev libadplug-dev timgm6mb-soundfont abcmidi \
             xvfb xauth desktop-file-utils appstream emscripten chromium nodejs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.

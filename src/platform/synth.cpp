@@ -2,8 +2,11 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/fm_synth.h"
 #include "platform/host.h"
 #include "platform/sound.h"
 
@@ -12,18 +15,26 @@
 #endif
 
 std::string SoundFontPath = QUINTRIX_SOUNDFONT;
+SynthKind SynthSetting = SynthKind::Fm;
 
 namespace {
+
+// For the FM chip the FluidSynth synthesizer only keeps the player's time: it has no
+// instruments and renders silence in these blocks, between which the chip plays the events.
+constexpr int TimingFrames = 64;
 
 fluid_settings_t* Settings = nullptr;
 fluid_synth_t* Synth = nullptr;
 fluid_player_t* Player = nullptr;
 // The song's last tick, read once per song: FluidSynth counts it by walking every event.
 int SongTotalTicks = 0;
+SynthKind Kind = SynthKind::Fm;
 bool AudioStarted = false;
+bool EndReleased = false;
 
 bool StartSynth() {
   if (Synth) return true;
+  const SynthKind kind = ChosenSynth();
   fluid_settings_t* settings = new_fluid_settings();
   if (!settings) return false;
   fluid_settings_setnum(settings, "synth.sample-rate", SoundSampleRate);
@@ -32,10 +43,27 @@ bool StartSynth() {
   fluid_settings_setstr(settings, "player.timing-source", "sample");
   fluid_settings_setnum(settings, "synth.gain", 0.5);
   fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  if (kind == SynthKind::Fm) {
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+  }
   fluid_synth_t* synth = new_fluid_synth(settings);
-  if (!synth || fluid_synth_sfload(synth, SoundFontPath.c_str(), 1) == FLUID_FAILED) {
+  bool ready = synth != nullptr;
+  if (ready && kind == SynthKind::SoundFont &&
+      fluid_synth_sfload(synth, SoundFontPath.c_str(), 1) == FLUID_FAILED) {
     ReportToTerminal("Music: cannot load the SoundFont " + SoundFontPath +
                      "; the music stays silent.");
+    ready = false;
+  }
+  if (ready && kind == SynthKind::Fm) {
+    const std::string bank = FmBankPath.empty() ? ProgramDirectory() + "QUINTRIX.FMB" : FmBankPath;
+    std::string error;
+    ready = LoadFmBank(bank, error);
+    if (!ready)
+      ReportToTerminal("Music: cannot load the FM bank " + bank + ": " + error +
+                       "; the music stays silent.");
+  }
+  if (!ready) {
     if (synth) delete_fluid_synth(synth);
     delete_fluid_settings(settings);
     return false;
@@ -43,8 +71,36 @@ bool StartSynth() {
   AudioLock();
   Settings = settings;
   Synth = synth;
+  Kind = kind;
+  if (kind == SynthKind::Fm) ResetFmSynth();
   AudioUnlock();
   return true;
+}
+
+// The player hands every MIDI event of the song to the FM chip's voice driver.
+int PlayOnFm(void*, fluid_midi_event_t* event) {
+  const int type = fluid_midi_event_get_type(event);
+  const int channel = fluid_midi_event_get_channel(event);
+  switch (type) {
+    case 0x80:
+    case 0x90:
+      PlayFmEvent(type, channel, fluid_midi_event_get_key(event),
+                  fluid_midi_event_get_velocity(event));
+      break;
+    case 0xB0:
+      PlayFmEvent(type, channel, fluid_midi_event_get_control(event),
+                  fluid_midi_event_get_value(event));
+      break;
+    case 0xC0:
+      PlayFmEvent(type, channel, fluid_midi_event_get_program(event), 0);
+      break;
+    case 0xE0:
+      PlayFmEvent(type, channel, fluid_midi_event_get_pitch(event), 0);
+      break;
+    default:
+      break;
+  }
+  return FLUID_OK;
 }
 
 // Only under the audio lock: the render thread must never see a half-deleted player.
@@ -54,11 +110,30 @@ void DeletePlayer() {
   delete_fluid_player(Player);
   Player = nullptr;
   // Deleting the player leaves its notes on; silence them and reset the channels for the next.
-  fluid_synth_all_sounds_off(Synth, -1);
-  fluid_synth_system_reset(Synth);
+  if (Kind == SynthKind::Fm) {
+    SilenceFm();
+  } else {
+    fluid_synth_all_sounds_off(Synth, -1);
+    fluid_synth_system_reset(Synth);
+  }
 }
 
 }  // namespace
+
+std::optional<SynthKind> SynthKindNamed(const std::string& name) {
+  if (name == "fm") return SynthKind::Fm;
+  if (name == "soundfont") return SynthKind::SoundFont;
+  return std::nullopt;
+}
+
+SynthKind ChosenSynth() {
+  const char* named = std::getenv("QUINTRIX_SYNTH");
+  if (!named || !*named) return SynthSetting;
+  if (const auto kind = SynthKindNamed(named)) return *kind;
+  ReportToTerminal(std::string("QUINTRIX_SYNTH=") + named +
+                   " is neither fm nor soundfont; it is ignored.");
+  return SynthSetting;
+}
 
 bool SynthPlaySong(const uint8_t* data, size_t size) {
   if (!StartSynth()) return false;
@@ -70,6 +145,8 @@ bool SynthPlaySong(const uint8_t* data, size_t size) {
   DeletePlayer();
   Player = new_fluid_player(Synth);
   SongTotalTicks = 0;
+  EndReleased = false;
+  if (Player && Kind == SynthKind::Fm) fluid_player_set_playback_callback(Player, PlayOnFm, nullptr);
   const bool started = Player && fluid_player_add_mem(Player, data, size) == FLUID_OK &&
                        fluid_player_play(Player) == FLUID_OK;
   if (!started) DeletePlayer();
@@ -119,5 +196,21 @@ void SoundRender(int16_t* out, int frames) {
     std::memset(out, 0, sizeof(int16_t) * 2 * frames);
     return;
   }
-  fluid_synth_write_s16(Synth, frames, out, 0, 2, out, 1, 2);
+  if (Kind == SynthKind::SoundFont) {
+    fluid_synth_write_s16(Synth, frames, out, 0, 2, out, 1, 2);
+    return;
+  }
+  float silence[TimingFrames];
+  for (int done = 0; done < frames;) {
+    const int n = std::min(frames - done, TimingFrames);
+    fluid_synth_write_float(Synth, n, silence, 0, 1, silence, 0, 1);
+    RenderFm(out + 2 * done, n);
+    done += n;
+  }
+  // The player's own end of the song releases its notes on a SoundFont; on the chip that is
+  // ours to do, so a note whose end the song forgot cannot hang on.
+  if (Player && !EndReleased && fluid_player_get_status(Player) != FLUID_PLAYER_PLAYING) {
+    ReleaseFmNotes();
+    EndReleased = true;
+  }
 }

@@ -1,12 +1,24 @@
-// The synthesizer behind the MIDI driver: FluidSynth with a General MIDI SoundFont. It is
-// created when the first song starts; without a SoundFont or an audio device it stays silent.
+// The synthesizer behind the MIDI driver. FluidSynth's MIDI player sequences the song; the
+// notes sound either on an emulated OPL3 FM chip, as on the sound card of the time, or through
+// FluidSynth with a General MIDI SoundFont. It is created when the first song starts; without
+// its instruments or an audio device it stays silent.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// The SoundFont loaded when the synthesizer starts.
+enum class SynthKind { Fm, SoundFont };
+// The port options file's choice ("synth = fm" or "synth = soundfont"); FM unless it says
+// otherwise. The environment variable QUINTRIX_SYNTH, with the same values, overrides it.
+extern SynthKind SynthSetting;
+// "fm" or "soundfont"; nothing for any other text.
+std::optional<SynthKind> SynthKindNamed(const std::string& name);
+// The synthesizer the next start takes: QUINTRIX_SYNTH when it names one, else SynthSetting.
+SynthKind ChosenSynth();
+
+// The SoundFont loaded when the SoundFont synthesizer starts.
 extern std::string SoundFontPath;
 
 // Starts playing a Standard MIDI File from these bytes (the player keeps its own copy). False,
@@ -16,5 +28,6 @@ bool SynthPlaySong(const uint8_t* data, size_t size);
 void SynthStopSong();
 // True while the song plays; false once its last event is reached, or when none was started.
 bool SynthSongPlaying();
-// Releases the synthesizer; the next song starts it again with the SoundFont of that moment.
+// Releases the synthesizer; the next song starts it again with the choice and the instruments
+// of that moment.
 void CloseSynth();
