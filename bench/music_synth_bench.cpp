@@ -1,26 +1,34 @@
-// What the background music costs: one minute of a song rendered as the audio callback would.
+// What the background music costs: one minute of each song rendered as the audio callback would,
+// on the FM chip and on the SoundFont.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/fm_synth.h"
 #include "platform/host.h"
 #include "platform/sound.h"
 #include "platform/synth.h"
 
 namespace {
 
+const char* const Songs[] = {"whatage", "mandms", "shehasag", "bob", "drugood", "mmbimprs"};
+
 void SynthOneMinuteOfSong(benchmark::State& state) {
-  const auto song = ReadFileBytes(ProgramDirectory() + "../game/whatage.qdx");
-  if (!song) {
-    state.SkipWithError("whatage.qdx not found beside the benchmark");
+  const std::string song = Songs[state.range(0)];
+  SynthSetting = state.range(1) == 0 ? SynthKind::Fm : SynthKind::SoundFont;
+  state.SetLabel(song + (state.range(1) == 0 ? " fm" : " soundfont"));
+  FmBankPath = ProgramDirectory() + "../game/QUINTRIX.FMB";
+  const auto bytes = ReadFileBytes(ProgramDirectory() + "../game/" + song + ".qdx");
+  if (!bytes) {
+    state.SkipWithError("the song was not found beside the benchmark");
     return;
   }
   constexpr int Frames = 512;  // about what an audio device asks for at a time
   constexpr int Seconds = 60;
   std::vector<int16_t> buffer(2 * Frames);
   for (auto _ : state) {
-    if (!SynthPlaySong(song->data(), song->size())) {
+    if (!SynthPlaySong(bytes->data(), bytes->size())) {
       state.SkipWithError("the synthesizer did not start");
       return;
     }
@@ -35,6 +43,10 @@ void SynthOneMinuteOfSong(benchmark::State& state) {
       benchmark::Counter(Seconds, benchmark::Counter::kIsIterationInvariantRate);
   CloseSynth();
 }
-BENCHMARK(SynthOneMinuteOfSong)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SynthOneMinuteOfSong)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgNames({"song", "soundfont"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

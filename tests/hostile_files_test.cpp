@@ -10,6 +10,7 @@
 #include "core/working_dir.h"
 #include "music/songs.h"
 #include "platform/files.h"
+#include "platform/fm_synth.h"
 #include "platform/host.h"
 #include "platform/video.h"
 #include "records/saved_game.h"
@@ -132,6 +133,25 @@ TEST_F(HostileFiles, PicturesAndSongs) {
     for (int i = 0; i < 200; ++i) SongFinished();
     StopSong();
     FreeAllSongs();
+  });
+}
+
+TEST_F(HostileFiles, FmBank) {
+  Feed("QUINTRIX.FMB", GameFile("QUINTRIX.FMB"), [] {
+    std::string error;
+    if (!LoadFmBank(WorkingDir + "QUINTRIX.FMB", error)) {
+      ASSERT_FALSE(error.empty());
+    }
+    // Whatever patches it took, every program and drum plays and renders within bounds.
+    ResetFmSynth();
+    for (int n = 0; n < 128; ++n) {
+      PlayFmEvent(0xC0, 0, n, 0);
+      PlayFmEvent(0x90, 0, n, 100);
+      PlayFmEvent(0x90, FmDrumChannel, n, 100);
+    }
+    int16_t samples[2 * 64];
+    RenderFm(samples, 64);
+    ReleaseFmNotes();
   });
 }
 

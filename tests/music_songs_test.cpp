@@ -48,6 +48,28 @@ class Songs : public ::testing::Test {
   }
 };
 
+// Functions 4, 5 and 11, the end of a song and the rotation are the same whichever synthesizer
+// plays the notes.
+class SongsOnEither : public Songs, public ::testing::WithParamInterface<SynthKind> {
+ protected:
+  void SetUp() override {
+    CloseSynth();
+    SynthSetting = GetParam();
+    Songs::SetUp();
+  }
+  void TearDown() override {
+    Songs::TearDown();
+    CloseSynth();
+    SynthSetting = SynthKind::Fm;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Synth, SongsOnEither,
+                         ::testing::Values(SynthKind::Fm, SynthKind::SoundFont),
+                         [](const auto& info) {
+                           return std::string(info.param == SynthKind::Fm ? "Fm" : "SoundFont");
+                         });
+
 std::vector<InterruptRecord> Calls(int number, uint16_t ah) {
   std::vector<InterruptRecord> found;
   for (const auto& r : InterruptLog)
@@ -68,7 +90,7 @@ int FirstCall(int number, uint16_t bxOrAh, uint16_t segment) {
   return -1;
 }
 
-TEST_F(Songs, TheRotationMovesToTheNextSongThatIsSwitchedOn) {
+TEST_P(SongsOnEither, TheRotationMovesToTheNextSongThatIsSwitchedOn) {
   struct Case {
     const char* on;  // SongOn(1) to SongOn(6)
     int current;
@@ -242,7 +264,7 @@ void WaitForever() {
   }
 }
 
-TEST_F(Songs, TheEndOfASongIsNoticedWhileWaitingForTheMouse) {
+TEST_P(SongsOnEither, TheEndOfASongIsNoticedWhileWaitingForTheMouse) {
   // Every song lasts one second: songs 2, 3 and 4 in two and a half seconds.
   EXPECT_EQ(RunWithScript("wait 2.5\n", WaitForever), 3);
   EXPECT_EQ(CurrentSong, 4);
@@ -251,7 +273,7 @@ TEST_F(Songs, TheEndOfASongIsNoticedWhileWaitingForTheMouse) {
   EXPECT_EQ(Calls(0x21, 0x49).size(), 2u);
 }
 
-TEST_F(Songs, TheRecordedMusicGoesOnFromOneSongToTheNext) {
+TEST_P(SongsOnEither, TheRecordedMusicGoesOnFromOneSongToTheNext) {
   const std::string wav = WorkingDir + "music.wav";
   EXPECT_EQ(RunWithScript("record " + wav + "\nwait 2.5\n", WaitForever), 3);
   const Bytes bytes = ReadFileBytes(wav).value_or(Bytes{});

@@ -1,10 +1,13 @@
-// The synthesizer behind the emulated MIDI driver, driven directly and through the driver.
+// The synthesizer behind the emulated MIDI driver, driven directly and through the driver: the
+// FM chip and the SoundFont alike.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/fm_synth.h"
 #include "platform/midi_driver.h"
 #include "platform/sound.h"
 #include "platform/synth.h"
@@ -40,15 +43,25 @@ Bytes SongFile(const std::string& name) {
   return bytes.value_or(Bytes{});
 }
 
-class Synth : public ::testing::Test {
+class Synth : public ::testing::TestWithParam<SynthKind> {
  protected:
+  void SetUp() override { SynthSetting = GetParam(); }
   void TearDown() override {
     CloseSynth();
     SoundFontPath = QUINTRIX_SOUNDFONT;
+    FmBankPath = GameFile("QUINTRIX.FMB");
+    SynthSetting = SynthKind::Fm;
   }
 };
 
-TEST_F(Synth, EverySongOfTheGameIsHeardWithoutClipping) {
+std::string KindName(const ::testing::TestParamInfo<SynthKind>& info) {
+  return info.param == SynthKind::Fm ? "Fm" : "SoundFont";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Synth, ::testing::Values(SynthKind::Fm, SynthKind::SoundFont),
+                         KindName);
+
+TEST_P(Synth, EverySongOfTheGameIsHeardWithoutClipping) {
   for (const char* name :
        {"whatage.qdx", "mandms.qdx", "shehasag.qdx", "bob.qdx", "drugood.qdx", "mmbimprs.qdx"}) {
     const Bytes song = SongFile(name);
@@ -62,7 +75,7 @@ TEST_F(Synth, EverySongOfTheGameIsHeardWithoutClipping) {
   }
 }
 
-TEST_F(Synth, PlaysFromItsOwnCopyOfTheSong) {
+TEST_P(Synth, PlaysFromItsOwnCopyOfTheSong) {
   Bytes song = ShortSong(8);
   ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
   const auto undisturbed = Render(2);
@@ -76,7 +89,7 @@ TEST_F(Synth, PlaysFromItsOwnCopyOfTheSong) {
   EXPECT_EQ(Render(2), undisturbed);
 }
 
-TEST_F(Synth, StoppingLeavesNoNoteSounding) {
+TEST_P(Synth, StoppingLeavesNoNoteSounding) {
   // The lead holds its notes for as long as they are on: a hanging note would stay loud.
   const Bytes song = SongFile("mandms.qdx");
   ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
@@ -88,7 +101,7 @@ TEST_F(Synth, StoppingLeavesNoNoteSounding) {
   EXPECT_LT(Peak(after, after.size() * 3 / 4), std::min(300, playing / 10));
 }
 
-TEST_F(Synth, TheEndIsReportedAtTheLastEventNotSecondsLater) {
+TEST_P(Synth, TheEndIsReportedAtTheLastEventNotSecondsLater) {
   const Bytes song = ShortSong(2);  // one second
   ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
   Render(0.9f);
@@ -97,7 +110,7 @@ TEST_F(Synth, TheEndIsReportedAtTheLastEventNotSecondsLater) {
   EXPECT_FALSE(SynthSongPlaying());
 }
 
-TEST_F(Synth, ASongItCannotReadEndsAtOnce) {
+TEST_P(Synth, ASongItCannotReadEndsAtOnce) {
   // A well-formed header and chunk around bytes that are no MIDI events.
   Bytes song = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
                 96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0xF5, 0xF5, 0xF5, 0xF5};
@@ -106,16 +119,84 @@ TEST_F(Synth, ASongItCannotReadEndsAtOnce) {
   EXPECT_FALSE(SynthSongPlaying());
 }
 
-TEST_F(Synth, WithoutASoundFontTheMusicStaysSilent) {
-  CloseSynth();
+TEST_P(Synth, WithoutItsInstrumentsTheMusicStaysSilent) {
   SoundFontPath = "/nonexistent/none.sf2";
+  FmBankPath = "/nonexistent/NONE.FMB";
   const Bytes song = ShortSong(4);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(SynthPlaySong(song.data(), song.size()));
   const std::string error = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(error.find("/nonexistent/none.sf2"), std::string::npos) << error;
+  const char* missing =
+      GetParam() == SynthKind::Fm ? "/nonexistent/NONE.FMB" : "/nonexistent/none.sf2";
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
   EXPECT_FALSE(SynthSongPlaying());
   EXPECT_EQ(Peak(Render(0.5f)), 0);
+}
+
+// Where a song's last note ends on the chip, no key may stay down: a note the song never ends
+// would hang on until the next song.
+class FmSongEnd : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { SynthSetting = SynthKind::Fm; }
+  void TearDown() override { CloseSynth(); }
+};
+
+TEST_P(FmSongEnd, NoNoteIsHeldAfterTheSongsEnd) {
+  const Bytes song = SongFile(GetParam());
+  ASSERT_TRUE(SynthPlaySong(song.data(), song.size()));
+  std::vector<int16_t> buffer(2 * 4410);
+  int tenths = 0;
+  while (SynthSongPlaying() && tenths < 3000) {
+    SoundRender(buffer.data(), 4410);
+    ++tenths;
+  }
+  ASSERT_FALSE(SynthSongPlaying()) << "the song ends";
+  Render(0.5f);
+  for (int c = 0; c < FmChannels; ++c) EXPECT_FALSE(FmVoices[c].keyOn) << "channel " << c;
+  // The last notes' release has died away completely a few seconds on.
+  EXPECT_EQ(Peak(Render(6), 11 * SoundSampleRate), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySong, FmSongEnd,
+                         ::testing::Values("whatage.qdx", "mandms.qdx", "shehasag.qdx", "bob.qdx",
+                                           "drugood.qdx", "mmbimprs.qdx"),
+                         [](const auto& info) {
+                           const std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+TEST(SynthChoice, TheEnvironmentOverridesTheOptionsFile) {
+  struct Case {
+    const char* environment;
+    SynthKind setting;
+    SynthKind chosen;
+  };
+  const Case cases[] = {
+      {nullptr, SynthKind::SoundFont, SynthKind::SoundFont},
+      {"", SynthKind::SoundFont, SynthKind::SoundFont},
+      {"fm", SynthKind::SoundFont, SynthKind::Fm},
+      {"soundfont", SynthKind::Fm, SynthKind::SoundFont},
+      {"opl", SynthKind::Fm, SynthKind::Fm},
+  };
+  for (const Case& c : cases) {
+    if (c.environment) {
+      setenv("QUINTRIX_SYNTH", c.environment, 1);
+    } else {
+      unsetenv("QUINTRIX_SYNTH");
+    }
+    SynthSetting = c.setting;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ChosenSynth(), c.chosen) << (c.environment ? c.environment : "(unset)");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("QUINTRIX_SYNTH=opl") != std::string::npos,
+              c.environment && std::string(c.environment) == "opl")
+        << said;
+  }
+  unsetenv("QUINTRIX_SYNTH");
+  SynthSetting = SynthKind::Fm;
+  EXPECT_EQ(SynthKindNamed("fm"), SynthKind::Fm);
+  EXPECT_EQ(SynthKindNamed("soundfont"), SynthKind::SoundFont);
+  EXPECT_EQ(SynthKindNamed("FM "), std::nullopt);
 }
 
 TEST(MidiFileLength, FindsTheFileInsideALargerBlockAndRejectsTheRest) {

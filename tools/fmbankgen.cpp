@@ -74,7 +74,8 @@ void Finish(const Draft& d, std::vector<FmBankRecord>& records) {
   if (d.operators != d.wantedOperators)
     Fail(d.line, "the patch needs " + std::to_string(d.wantedOperators) + " operators, it has " +
                      std::to_string(d.operators));
-  const bool drum = d.record.kind == FmPatchKind::Drum || d.record.kind == FmPatchKind::FallbackDrum;
+  const bool drum =
+      d.record.kind == FmPatchKind::Drum || d.record.kind == FmPatchKind::FallbackDrum;
   if (drum && !d.hasNote) Fail(d.line, "a drum needs the note it sounds at");
   records.push_back(d.record);
 }
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
         d.record.kind = FmPatchKind::Drum;
         d.record.number = static_cast<uint8_t>(Number(w[1], 0, 127, number, "drum key"));
       } else if (w[1] == "program" || w[1] == "drum") {
-        d.record.kind = w[1] == "program" ? FmPatchKind::FallbackProgram : FmPatchKind::FallbackDrum;
+        d.record.kind =
+            w[1] == "program" ? FmPatchKind::FallbackProgram : FmPatchKind::FallbackDrum;
       } else {
         Fail(number, "fallback program or fallback drum");
       }

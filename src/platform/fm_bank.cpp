@@ -47,9 +47,9 @@ Bytes EncodeFmBank(const std::vector<FmBankRecord>& records) {
   bytes.push_back(static_cast<uint8_t>(records.size() >> 8));
   for (const FmBankRecord& r : records) {
     const FmPatch& p = r.patch;
-    bytes.insert(bytes.end(), {static_cast<uint8_t>(r.kind), r.number,
-                               static_cast<uint8_t>(p.fourOp ? 1 : 0), p.connection[0],
-                               p.connection[1], static_cast<uint8_t>(p.transpose), p.note, 0});
+    bytes.insert(bytes.end(),
+                 {static_cast<uint8_t>(r.kind), r.number, static_cast<uint8_t>(p.fourOp ? 1 : 0),
+                  p.connection[0], p.connection[1], static_cast<uint8_t>(p.transpose), p.note, 0});
     for (const FmOperator& op : p.op)
       bytes.insert(bytes.end(),
                    {op.character, op.scaleLevel, op.attackDecay, op.sustainRelease, op.wave});
@@ -90,8 +90,7 @@ bool DecodeFmBank(const Bytes& bytes, std::vector<FmBankRecord>& records, std::s
     const bool fallback =
         r.kind == FmPatchKind::FallbackProgram || r.kind == FmPatchKind::FallbackDrum;
     const bool known = fallback || r.kind == FmPatchKind::Program || r.kind == FmPatchKind::Drum;
-    if (!known || b[2] > 1 || b[7] != 0 || r.number > (fallback ? 0 : 127) ||
-        !PatchFits(r.patch)) {
+    if (!known || b[2] > 1 || b[7] != 0 || r.number > (fallback ? 0 : 127) || !PatchFits(r.patch)) {
       error = "patch " + std::to_string(i + 1) + " of the FM bank is damaged";
       return false;
     }

@@ -10,7 +10,7 @@ extern "C" {
 
 #include "platform/sound.h"
 
-std::string FmBankPath;
+constinit std::string FmBankPath;  // constant-initialised: callers may set it before main
 FmPatch FmPrograms[128];
 FmPatch FmDrums[128];
 FmVoice FmVoices[FmChannels];
@@ -21,7 +21,7 @@ namespace {
 constexpr double ChipRate = 49716;  // the chip's own sample rate: its 14.318 MHz crystal / 288
 constexpr int BendRange = 2;        // semitones each way, as General MIDI has it
 // The chip's output is quiet beside a SoundFont's; this brings it to the same level (x / 256).
-constexpr int OutputGain = 640;
+constexpr int OutputGain = 720;
 // After this many frames of silence with no key down the chip rests until the next note.
 constexpr int RestAfterFrames = 2048;
 // Released at this rate (or faster) a note is gone in about 20 milliseconds.
@@ -95,9 +95,9 @@ void WriteLevels(int c) {
   const int ops = v.patch->fourOp ? 4 : 2;
   for (int k = 0; k < ops; ++k) {
     const FmOperator& op = v.patch->op[k];
-    const int level =
-        FmIsCarrier(*v.patch, k) ? CarrierLevel(op, v.velocity, Channels[v.midiChannel])
-                                 : op.scaleLevel;
+    const int level = FmIsCarrier(*v.patch, k)
+                          ? CarrierLevel(op, v.velocity, Channels[v.midiChannel])
+                          : op.scaleLevel;
     Write(0x40 + OperatorRegister(c, k), level);
   }
 }
@@ -166,8 +166,7 @@ int TakeChannel() {
     const FmVoice& v = Owner(c);
     if (v.keyOn) continue;
     const uint32_t bestAt = best < 0 ? 0 : Owner(best).releasedAt;
-    if (best < 0 || v.releasedAt < bestAt ||
-        (v.releasedAt == bestAt && InPair(best) && !InPair(c)))
+    if (best < 0 || v.releasedAt < bestAt || (v.releasedAt == bestAt && InPair(best) && !InPair(c)))
       best = c;
   }
   if (best < 0) {
@@ -386,11 +385,12 @@ void RenderFm(int16_t* out, int frames) {
     return;
   }
   OPL3_GenerateStream(&Chip, out, static_cast<Bit32u>(frames));
+  // An operator whose note has died away still gives -1 on the negative half of its wave, as
+  // the chip does; that much from every operator heard counts as silence.
   bool silent = true;
   for (int i = 0; i < 2 * frames; ++i) {
-    const int v = std::clamp(out[i] * OutputGain / 256, -32767, 32767);
-    out[i] = static_cast<int16_t>(v);
-    silent = silent && v == 0;
+    silent = silent && out[i] <= 0 && out[i] >= -2 * FmChannels;
+    out[i] = static_cast<int16_t>(std::clamp(out[i] * OutputGain / 256, -32767, 32767));
   }
   const bool keyDown =
       std::any_of(FmVoices, FmVoices + FmChannels, [](const FmVoice& v) { return v.keyOn; });

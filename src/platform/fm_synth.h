@@ -26,10 +26,10 @@ struct FmVoice {
   int key = 0;           // the MIDI key (for drums the drum key)
   int velocity = 0;
   const FmPatch* patch = nullptr;
-  bool keyOn = false;      // the note sounds: key down, or up while the sustain pedal holds it
-  bool sustained = false;  // the key is up but the pedal holds the note
-  bool partner = false;    // the second half of the four-operator voice three channels down
-  uint32_t startedAt = 0;  // event counts: the older voice is stolen first, and the channel
+  bool keyOn = false;       // the note sounds: key down, or up while the sustain pedal holds it
+  bool sustained = false;   // the key is up but the pedal holds the note
+  bool partner = false;     // the second half of the four-operator voice three channels down
+  uint32_t startedAt = 0;   // event counts: the older voice is stolen first, and the channel
   uint32_t releasedAt = 0;  // released longest ago is reused first
 };
 extern FmVoice FmVoices[FmChannels];

@@ -146,7 +146,8 @@ bool SynthPlaySong(const uint8_t* data, size_t size) {
   Player = new_fluid_player(Synth);
   SongTotalTicks = 0;
   EndReleased = false;
-  if (Player && Kind == SynthKind::Fm) fluid_player_set_playback_callback(Player, PlayOnFm, nullptr);
+  if (Player && Kind == SynthKind::Fm)
+    fluid_player_set_playback_callback(Player, PlayOnFm, nullptr);
   const bool started = Player && fluid_player_add_mem(Player, data, size) == FLUID_OK &&
                        fluid_player_play(Player) == FLUID_OK;
   if (!started) DeletePlayer();

@@ -7,10 +7,23 @@
 #include <filesystem>
 
 #include "core/working_dir.h"
+#include "platform/fm_synth.h"
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
+
+namespace {
+
+// The FM bank lies with the build's data files, not beside the test programs; and each test
+// plays the synthesizer it asks for, whatever the environment of the run says.
+[[maybe_unused]] const bool SynthForTests = [] {
+  FmBankPath = GameFile("QUINTRIX.FMB");
+  unsetenv("QUINTRIX_SYNTH");
+  return true;
+}();
+
+}  // namespace
 
 int RunWithScript(const std::string& script, void (*body)()) {
   std::string error;

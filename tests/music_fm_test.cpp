@@ -1,0 +1,294 @@
+// The FM chip's voice driver: the register writes a song's MIDI events turn into, checked
+// against the chip's register layout and the bank's patches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/fm_synth.h"
+#include "support/testing.h"
+
+namespace {
+
+int ChannelOffset(int c) {
+  return (c < 9 ? 0 : 0x100) + c % 9;
+}
+
+// Operator k of the voice on channel c; a four-operator voice has its last two three channels up.
+int OperatorOffset(int c, int k) {
+  static const int offsets[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+  const int ch = c + (k >= 2 ? 3 : 0);
+  return (ch < 9 ? 0 : 0x100) + offsets[ch % 9] + (k & 1) * 3;
+}
+
+double ChannelHz(int c) {
+  const int b0 = FmRegisters[0xB0 + ChannelOffset(c)];
+  const int fnum = FmRegisters[0xA0 + ChannelOffset(c)] | (b0 & 3) << 8;
+  return fnum * 49716.0 / (1 << (20 - (b0 >> 2 & 7)));
+}
+
+double KeyHz(double key) {
+  return 440 * std::pow(2.0, (key - 69) / 12);
+}
+
+bool KeyDown(int c) {
+  return FmRegisters[0xB0 + ChannelOffset(c)] & 0x20;
+}
+
+// The channel whose voice plays this key with its key down, or -1.
+int VoiceOf(int midiChannel, int key) {
+  for (int c = 0; c < FmChannels; ++c) {
+    const FmVoice& v = FmVoices[c];
+    if (!v.partner && v.midiChannel == midiChannel && v.key == key && v.keyOn) return c;
+  }
+  return -1;
+}
+
+// Every register of the voice on channel c holds what the patch says; the carriers' levels are
+// quieter by the given number of steps.
+void ExpectPatch(int c, const FmPatch& patch, int quieter) {
+  const int ops = patch.fourOp ? 4 : 2;
+  for (int k = 0; k < ops; ++k) {
+    const FmOperator& op = patch.op[k];
+    const int at = OperatorOffset(c, k);
+    EXPECT_EQ(FmRegisters[0x20 + at], op.character) << "operator " << k;
+    EXPECT_EQ(FmRegisters[0x60 + at], op.attackDecay) << "operator " << k;
+    EXPECT_EQ(FmRegisters[0x80 + at], op.sustainRelease) << "operator " << k;
+    EXPECT_EQ(FmRegisters[0xE0 + at], op.wave) << "operator " << k;
+    const int level = FmIsCarrier(patch, k) ? std::min(63, (op.scaleLevel & 0x3F) + quieter)
+                                            : op.scaleLevel & 0x3F;
+    EXPECT_EQ(FmRegisters[0x40 + at], (op.scaleLevel & 0xC0) | level) << "operator " << k;
+  }
+  // Both speakers, and the patch's feedback and connection.
+  EXPECT_EQ(FmRegisters[0xC0 + ChannelOffset(c)], 0x30 | patch.connection[0]);
+  const int pairBit = 1 << (c < 9 ? c : c - 6);
+  if (patch.fourOp) {
+    EXPECT_EQ(FmRegisters[0xC0 + ChannelOffset(c + 3)], 0x30 | patch.connection[1]);
+    EXPECT_TRUE(FmRegisters[0x104] & pairBit) << "channel " << c;
+  } else if (c % 9 < 3) {
+    EXPECT_FALSE(FmRegisters[0x104] & pairBit) << "channel " << c;
+  }
+}
+
+class FmDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(LoadFmBank(GameFile("QUINTRIX.FMB"), error)) << error;
+    ResetFmSynth();
+    for (int channel : {0, 1, 9}) PlayFmEvent(0xB0, channel, 7, 127);  // full volume
+  }
+};
+
+TEST_F(FmDriver, TheChipIsInItsEighteenChannelModeWithNoKeyDown) {
+  EXPECT_EQ(FmRegisters[0x105], 1);
+  for (int c = 0; c < FmChannels; ++c) EXPECT_FALSE(KeyDown(c)) << c;
+}
+
+TEST_F(FmDriver, ANoteSoundsAsItsPatchSaysAndFollowsBendAndVolume) {
+  PlayFmEvent(0xC0, 0, 80, 0);  // Lead 1 (square)
+  PlayFmEvent(0x90, 0, 69, 127);
+  const int c = VoiceOf(0, 69);
+  ASSERT_GE(c, 0);
+  ExpectPatch(c, FmPrograms[80], 0);
+  EXPECT_TRUE(KeyDown(c));
+  EXPECT_NEAR(ChannelHz(c), KeyHz(69 + FmPrograms[80].transpose), 0.5);
+
+  struct Bend {
+    int value;
+    double semitones;
+  };
+  for (const Bend b : {Bend{16383, 2 * 8191.0 / 8192}, Bend{0, -2}, Bend{8192, 0}}) {
+    PlayFmEvent(0xE0, 0, b.value, 0);
+    EXPECT_NEAR(ChannelHz(c), KeyHz(69 + b.semitones), 0.5) << b.value;
+    EXPECT_TRUE(KeyDown(c));
+  }
+  // Half the volume is 40 log10 (127 / 64) = 11.9 dB: 16 steps of 0.75 dB on the carriers.
+  PlayFmEvent(0xB0, 0, 7, 64);
+  ExpectPatch(c, FmPrograms[80], 16);
+  PlayFmEvent(0xB0, 0, 7, 127);
+  ExpectPatch(c, FmPrograms[80], 0);
+
+  PlayFmEvent(0x80, 0, 69, 0);
+  EXPECT_FALSE(KeyDown(c));
+  EXPECT_EQ(VoiceOf(0, 69), -1);
+}
+
+TEST_F(FmDriver, VelocityAndProgramChooseTheLevelAndThePatchOfTheNextNote) {
+  PlayFmEvent(0xC0, 1, 33, 0);  // Electric Bass (finger)
+  PlayFmEvent(0x90, 1, 40, 64);
+  const int bass = VoiceOf(1, 40);
+  ASSERT_GE(bass, 0);
+  ExpectPatch(bass, FmPrograms[33], 16);
+  PlayFmEvent(0xC0, 1, 38, 0);  // Synth Bass 1: the sounding note keeps its patch
+  ExpectPatch(bass, FmPrograms[33], 16);
+  PlayFmEvent(0x90, 1, 43, 127);
+  ASSERT_GE(VoiceOf(1, 43), 0);
+  ExpectPatch(VoiceOf(1, 43), FmPrograms[38], 0);
+}
+
+TEST_F(FmDriver, ThePedalHoldsReleasedNotesUntilItIsLifted) {
+  PlayFmEvent(0x90, 0, 60, 100);
+  PlayFmEvent(0xB0, 0, 64, 127);
+  PlayFmEvent(0x80, 0, 60, 0);
+  PlayFmEvent(0x90, 0, 64, 100);
+  PlayFmEvent(0x80, 0, 64, 0);
+  const int first = VoiceOf(0, 60);
+  const int second = VoiceOf(0, 64);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(KeyDown(first));
+  EXPECT_TRUE(KeyDown(second));
+  PlayFmEvent(0xB0, 0, 64, 0);
+  EXPECT_FALSE(KeyDown(first));
+  EXPECT_FALSE(KeyDown(second));
+}
+
+TEST_F(FmDriver, DrumsPlayTheirOwnPatchAtTheirOwnPitch) {
+  for (const int key : {36, 38, 42, 46, 47, 49, 50, 51, 60}) {
+    PlayFmEvent(0xE0, 9, 16383, 0);  // a bend on the drum channel moves no drum
+    PlayFmEvent(0x90, 9, key, 127);
+    const int c = VoiceOf(9, key);
+    ASSERT_GE(c, 0) << key;
+    ExpectPatch(c, FmDrums[key], 0);
+    EXPECT_NEAR(ChannelHz(c), KeyHz(FmDrums[key].note), KeyHz(FmDrums[key].note) * 0.003) << key;
+    PlayFmEvent(0x80, 9, key, 0);
+    EXPECT_FALSE(KeyDown(c)) << key;
+  }
+}
+
+TEST_F(FmDriver, AFourOperatorPatchJoinsTwoChannelsAndGivesThemBack) {
+  int program = 0;
+  while (program < 128 && !FmPrograms[program].fourOp) ++program;
+  ASSERT_LT(program, 128) << "the bank has a four-operator program";
+  PlayFmEvent(0xC0, 0, program, 0);
+  PlayFmEvent(0x90, 0, 60, 127);
+  const int c = VoiceOf(0, 60);
+  ASSERT_GE(c, 0);
+  ASSERT_LT(c % 9, 3);
+  ExpectPatch(c, FmPrograms[program], 0);
+  EXPECT_TRUE(FmVoices[c + 3].partner);
+  PlayFmEvent(0x80, 0, 60, 0);
+
+  // Two-operator notes on every channel: the pair comes apart again.
+  PlayFmEvent(0xC0, 0, 0, 0);
+  ASSERT_FALSE(FmPrograms[0].fourOp);
+  for (int key = 40; key < 40 + FmChannels; ++key) PlayFmEvent(0x90, 0, key, 127);
+  EXPECT_GE(VoiceOf(0, 40 + FmChannels - 1), 0);
+  EXPECT_EQ(FmRegisters[0x104], 0);
+  for (int ch = 0; ch < FmChannels; ++ch) EXPECT_TRUE(KeyDown(ch)) << ch;
+}
+
+TEST_F(FmDriver, WithEveryChannelSoundingTheOldestNoteGivesWay) {
+  PlayFmEvent(0xC0, 0, 0, 0);
+  std::set<int> channels;
+  for (int key = 40; key < 40 + FmChannels; ++key) {
+    PlayFmEvent(0x90, 0, key, 127);
+    channels.insert(VoiceOf(0, key));
+  }
+  EXPECT_EQ(channels.size(), static_cast<size_t>(FmChannels));
+  const int oldest = VoiceOf(0, 40);
+  PlayFmEvent(0x90, 0, 80, 127);
+  EXPECT_EQ(VoiceOf(0, 40), -1);
+  EXPECT_EQ(VoiceOf(0, 80), oldest);
+  EXPECT_NEAR(ChannelHz(oldest), KeyHz(80), 1);
+
+  // A free channel is taken before any sounding note is stolen.
+  const int freed = VoiceOf(0, 45);
+  PlayFmEvent(0x80, 0, 45, 0);
+  PlayFmEvent(0x90, 0, 81, 127);
+  EXPECT_EQ(VoiceOf(0, 81), freed);
+  EXPECT_GE(VoiceOf(0, 41), 0);
+
+  // A four-operator note takes the pair whose newer note is the oldest and silences both.
+  int program = 0;
+  while (program < 128 && !FmPrograms[program].fourOp) ++program;
+  ASSERT_LT(program, 128);
+  PlayFmEvent(0xC0, 0, program, 0);
+  PlayFmEvent(0x90, 0, 90, 127);
+  const int pair = VoiceOf(0, 90);
+  ASSERT_GE(pair, 0);
+  int sounding = 0;
+  for (int key = 41; key < 40 + FmChannels; ++key) sounding += VoiceOf(0, key) >= 0;
+  sounding += (VoiceOf(0, 80) >= 0) + (VoiceOf(0, 81) >= 0);
+  EXPECT_EQ(sounding, FmChannels - 2);
+}
+
+TEST_F(FmDriver, AKeyStruckAgainEndsItsEarlierNote) {
+  PlayFmEvent(0x90, 0, 60, 100);
+  PlayFmEvent(0x90, 0, 60, 100);
+  int down = 0;
+  for (int c = 0; c < FmChannels; ++c) down += FmVoices[c].keyOn;
+  EXPECT_EQ(down, 1);
+  PlayFmEvent(0x80, 0, 60, 0);
+  for (int c = 0; c < FmChannels; ++c) EXPECT_FALSE(KeyDown(c)) << c;
+}
+
+TEST_F(FmDriver, TheEndOfASongAndAStopLeaveNoKeyDown) {
+  PlayFmEvent(0xB0, 0, 64, 127);
+  for (int key = 50; key < 56; ++key) PlayFmEvent(0x90, 0, key, 100);
+  PlayFmEvent(0x80, 0, 50, 0);  // held by the pedal
+  PlayFmEvent(0x90, 9, 36, 100);
+  ReleaseFmNotes();
+  for (int c = 0; c < FmChannels; ++c) EXPECT_FALSE(KeyDown(c)) << c;
+
+  PlayFmEvent(0x90, 0, 60, 100);
+  SilenceFm();
+  for (int c = 0; c < FmChannels; ++c) EXPECT_FALSE(KeyDown(c)) << c;
+  // Every operator fades within milliseconds; the next song starts from the defaults.
+  for (int reg = 0x80; reg <= 0x95; ++reg) {
+    if (reg % 8 >= 6) continue;
+    EXPECT_GE(FmRegisters[reg] & 0x0F, 12) << std::hex << reg;
+    EXPECT_GE(FmRegisters[0x100 + reg] & 0x0F, 12) << std::hex << reg;
+  }
+  PlayFmEvent(0x90, 0, 60, 127);
+  ExpectPatch(VoiceOf(0, 60), FmPrograms[0], 6);  // volume 100: 4.2 dB
+}
+
+TEST(FmBank, OnlyAWholeSoundBankIsTaken) {
+  std::vector<FmBankRecord> records;
+  std::string error;
+  const Bytes good = ReadFileBytes(GameFile("QUINTRIX.FMB")).value_or(Bytes{});
+  ASSERT_TRUE(DecodeFmBank(good, records, error)) << error;
+  EXPECT_EQ(EncodeFmBank(records), good);
+
+  auto changed = [&](size_t at, uint8_t value) {
+    Bytes b = good;
+    b[at] = value;
+    return b;
+  };
+  const size_t first = FmHeaderBytes;  // the first record
+  Bytes twice = good;
+  twice.insert(twice.end(), good.begin() + first, good.begin() + first + FmRecordBytes);
+  ++twice[6];
+  Bytes noFallbacks = good;
+  for (size_t at = first; at < noFallbacks.size(); at += FmRecordBytes) {
+    if (noFallbacks[at] <= 2) continue;
+    noFallbacks[at] -= 2;  // the fallbacks become program 128 and drum 127
+    noFallbacks[at + 1] = 127;
+  }
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"cut short", Bytes(good.begin(), good.end() - 1)},
+      {"another magic", changed(0, 'X')},
+      {"another version", changed(4, 2)},
+      {"an unknown kind", changed(first, 9)},
+      {"a program beyond 127", changed(first + 1, 128)},
+      {"unknown flags", changed(first + 2, 2)},
+      {"a wave beyond 7", changed(first + 8 + 4, 8)},
+      {"a transpose beyond four octaves", changed(first + 5, 60)},
+      {"a patch given twice", twice},
+      {"no fallbacks", noFallbacks},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(DecodeFmBank(c.bytes, records, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+}  // namespace
