@@ -16,7 +16,7 @@ const char* const Songs[] = {"whatage", "mandms", "shehasag", "bob", "drugood", 
 
 void SynthOneMinuteOfSong(benchmark::State& state) {
   const std::string song = Songs[state.range(0)];
-  SynthSetting = state.range(1) == 0 ? SynthKind::Fm : SynthKind::SoundFont;
+  SoundFontSynth = state.range(1) == 1;
   state.SetLabel(song + (state.range(1) == 0 ? " fm" : " soundfont"));
   FmBankPath = ProgramDirectory() + "../game/QUINTRIX.FMB";
   const auto bytes = ReadFileBytes(ProgramDirectory() + "../game/" + song + ".qdx");

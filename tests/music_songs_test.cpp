@@ -54,13 +54,13 @@ class SongsOnEither : public Songs, public ::testing::WithParamInterface<SynthKi
  protected:
   void SetUp() override {
     CloseSynth();
-    SynthSetting = GetParam();
+    SoundFontSynth = GetParam() == SynthKind::SoundFont;
     Songs::SetUp();
   }
   void TearDown() override {
     Songs::TearDown();
     CloseSynth();
-    SynthSetting = SynthKind::Fm;
+    SoundFontSynth = false;
   }
 };
 

@@ -45,12 +45,12 @@ Bytes SongFile(const std::string& name) {
 
 class Synth : public ::testing::TestWithParam<SynthKind> {
  protected:
-  void SetUp() override { SynthSetting = GetParam(); }
+  void SetUp() override { SoundFontSynth = GetParam() == SynthKind::SoundFont; }
   void TearDown() override {
     CloseSynth();
     SoundFontPath = QUINTRIX_SOUNDFONT;
     FmBankPath = GameFile("QUINTRIX.FMB");
-    SynthSetting = SynthKind::Fm;
+    SoundFontSynth = false;
   }
 };
 
@@ -137,7 +137,7 @@ TEST_P(Synth, WithoutItsInstrumentsTheMusicStaysSilent) {
 // would hang on until the next song.
 class FmSongEnd : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { SynthSetting = SynthKind::Fm; }
+  void SetUp() override { SoundFontSynth = false; }
   void TearDown() override { CloseSynth(); }
 };
 
@@ -168,15 +168,16 @@ INSTANTIATE_TEST_SUITE_P(EverySong, FmSongEnd,
 TEST(SynthChoice, TheEnvironmentOverridesTheOptionsFile) {
   struct Case {
     const char* environment;
-    SynthKind setting;
+    bool soundFontSetting;
     SynthKind chosen;
   };
   const Case cases[] = {
-      {nullptr, SynthKind::SoundFont, SynthKind::SoundFont},
-      {"", SynthKind::SoundFont, SynthKind::SoundFont},
-      {"fm", SynthKind::SoundFont, SynthKind::Fm},
-      {"soundfont", SynthKind::Fm, SynthKind::SoundFont},
-      {"opl", SynthKind::Fm, SynthKind::Fm},
+      {nullptr, true, SynthKind::SoundFont},
+      {"", true, SynthKind::SoundFont},
+      {nullptr, false, SynthKind::Fm},
+      {"fm", true, SynthKind::Fm},
+      {"soundfont", false, SynthKind::SoundFont},
+      {"opl", false, SynthKind::Fm},
   };
   for (const Case& c : cases) {
     if (c.environment) {
@@ -184,7 +185,7 @@ TEST(SynthChoice, TheEnvironmentOverridesTheOptionsFile) {
     } else {
       unsetenv("QUINTRIX_SYNTH");
     }
-    SynthSetting = c.setting;
+    SoundFontSynth = c.soundFontSetting;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ChosenSynth(), c.chosen) << (c.environment ? c.environment : "(unset)");
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -193,7 +194,7 @@ TEST(SynthChoice, TheEnvironmentOverridesTheOptionsFile) {
         << said;
   }
   unsetenv("QUINTRIX_SYNTH");
-  SynthSetting = SynthKind::Fm;
+  SoundFontSynth = false;
   EXPECT_EQ(SynthKindNamed("fm"), SynthKind::Fm);
   EXPECT_EQ(SynthKindNamed("soundfont"), SynthKind::SoundFont);
   EXPECT_EQ(SynthKindNamed("FM "), std::nullopt);

@@ -48,6 +48,7 @@ void ExpectDefaults() {
   EXPECT_EQ(WindowWidth, 0);
   EXPECT_EQ(WindowHeight, 0);
   EXPECT_FALSE(WholePixelScaling);
+  EXPECT_FALSE(SoundFontSynth);
   EXPECT_EQ(SoundFontPath, QUINTRIX_SOUNDFONT);
   EXPECT_EQ(SoundVolume, 100);
   EXPECT_FALSE(MarkLastMove);
@@ -58,8 +59,9 @@ TEST_F(PortOptions, AFirstRunWritesEveryKeyWithItsDefaultAndASecondChangesNothin
   EXPECT_EQ(Load(), "");
   ExpectDefaults();
   const std::string written = Read();
-  for (const char* line : {"fullscreen = off\n", "window_size = auto\n", "scaling = sharp\n",
-                           "volume = 100\n", "mark_last_move = off\n", "computer_pace = 0\n"})
+  for (const char* line :
+       {"fullscreen = off\n", "window_size = auto\n", "scaling = sharp\n", "synth = fm\n",
+        "volume = 100\n", "mark_last_move = off\n", "computer_pace = 0\n"})
     EXPECT_NE(written.find(line), std::string::npos) << line;
   EXPECT_NE(written.find(std::string("soundfont = ") + QUINTRIX_SOUNDFONT + "\n"),
             std::string::npos);
@@ -84,6 +86,7 @@ TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
       "volume = 35\n"
       "mark_last_move = yes\n"
       "computer_pace = 1.5\n"
+      "synth = soundfont\n"
       "soundfont = /home/me/sf2/My Font #2.sf2";  // no line end at the end of the file
   Write(mine);
   const std::string said = Load();
@@ -95,6 +98,7 @@ TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
   EXPECT_EQ(SoundVolume, 35);
   EXPECT_TRUE(MarkLastMove);
   EXPECT_FLOAT_EQ(ComputerPace, 1.5f);
+  EXPECT_TRUE(SoundFontSynth);
   EXPECT_EQ(SoundFontPath, "/home/me/sf2/My Font #2.sf2");
   // Nothing was missing: the file stays as the player wrote it.
   EXPECT_EQ(Read(), mine);
@@ -121,6 +125,7 @@ TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
       {"window_size = 1280x", "is not auto or WIDTHxHEIGHT"},
       {"window_size = 99999999999999999999x960", "is not auto or WIDTHxHEIGHT"},
       {"scaling = blurry", "scaling = blurry is not sharp or pixel; using sharp."},
+      {"synth = opl3", "synth = opl3 is not fm or soundfont; using fm."},
       {"soundfont =", "is not a file's path"},
       {"volume = 101", "volume = 101 is not a whole number from 0 to 100; using 100."},
       {"volume = 50%", "is not a whole number"},
@@ -134,7 +139,8 @@ TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
   for (const auto& c : cases) {
     // Every option away from its default first, so the default is seen to come back.
     Write(
-        "fullscreen = on\nwindow_size = 640x480\nscaling = pixel\nsoundfont = /x.sf2\n"
+        "fullscreen = on\nwindow_size = 640x480\nscaling = pixel\nsynth = soundfont\n"
+        "soundfont = /x.sf2\n"
         "volume = 7\nmark_last_move = on\ncomputer_pace = 3\n");
     Load();
     Write(std::string("# one bad line\n") + c.line + "\n");

@@ -1,9 +1,11 @@
-# The FM synthesizer: the OPL3 chip emulation of Debian's libadplug (Nuked OPL3), and our own
-# instrument bank, data/fm_bank.txt compiled into QUINTRIX.FMB by the game's own encoder.
+# The FM synthesizer beside FluidSynth's, in the same library: FluidSynth's player sequences the
+# song, the OPL3 chip emulation of Debian's libadplug (Nuked OPL3) sounds it through our own voice
+# driver, with our own instrument bank: data/fm_bank.txt compiled into QUINTRIX.FMB by the
+# synthesizer's own encoder.
 pkg_check_modules(ADPLUG REQUIRED IMPORTED_TARGET adplug)
-add_library(quintrix_adplug INTERFACE)
-target_link_libraries(quintrix_adplug INTERFACE PkgConfig::ADPLUG)
-list(APPEND QUINTRIX_GAME_LIBRARIES quintrix_adplug)
+target_sources(quintrix_fluidsynth PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/fm_synth.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/fm_bank.cpp)
+target_link_libraries(quintrix_fluidsynth PUBLIC PkgConfig::ADPLUG)
 
 add_executable(fmbankgen tools/fmbankgen.cpp src/platform/fm_bank.cpp)
 set_target_properties(fmbankgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})

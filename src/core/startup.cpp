@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/synth.h"
 #include "platform/video.h"
 #include "platform/window_options.h"
 #include "records/saved_game.h"
@@ -102,6 +103,7 @@ void RunProgram() {
   if (FullscreenChoice >= 0) FullscreenWindow = FullscreenChoice == 1;
   ApplyWindowOptions();
   SetScreenshotDirectory(UserFile(""));
+  FmBankPath = WorkingDir + "QUINTRIX.FMB";  // the FM chip's instruments lie with the songs
   Step(" > Loading Font...", LoadFont);
   Step(" > Reading Menu Bar Items...", LoadMenuBar);
   Step(" > Loading Statistics...", LoadStatistics);

@@ -10,7 +10,6 @@ extern "C" {
 
 #include "platform/sound.h"
 
-constinit std::string FmBankPath;  // constant-initialised: callers may set it before main
 FmPatch FmPrograms[128];
 FmPatch FmDrums[128];
 FmVoice FmVoices[FmChannels];

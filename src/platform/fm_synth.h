@@ -13,8 +13,6 @@ constexpr int FmChannels = 18;  // two-operator channels of the chip
 constexpr int FmMidiChannels = 16;
 constexpr int FmDrumChannel = 9;  // channel 10 as musicians count
 
-// The bank file; empty means QUINTRIX.FMB beside the program.
-extern std::string FmBankPath;
 // The bank's patches by General MIDI program and by drum key, fallbacks filled in.
 extern FmPatch FmPrograms[128];
 extern FmPatch FmDrums[128];

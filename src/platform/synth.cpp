@@ -15,7 +15,8 @@
 #endif
 
 std::string SoundFontPath = QUINTRIX_SOUNDFONT;
-SynthKind SynthSetting = SynthKind::Fm;
+bool SoundFontSynth = false;
+constinit std::string FmBankPath;  // constant-initialised, so it may be set before main
 
 namespace {
 
@@ -127,12 +128,13 @@ std::optional<SynthKind> SynthKindNamed(const std::string& name) {
 }
 
 SynthKind ChosenSynth() {
+  const SynthKind setting = SoundFontSynth ? SynthKind::SoundFont : SynthKind::Fm;
   const char* named = std::getenv("QUINTRIX_SYNTH");
-  if (!named || !*named) return SynthSetting;
+  if (!named || !*named) return setting;
   if (const auto kind = SynthKindNamed(named)) return *kind;
   ReportToTerminal(std::string("QUINTRIX_SYNTH=") + named +
                    " is neither fm nor soundfont; it is ignored.");
-  return SynthSetting;
+  return setting;
 }
 
 bool SynthPlaySong(const uint8_t* data, size_t size) {

@@ -10,16 +10,20 @@
 #include <string>
 
 enum class SynthKind { Fm, SoundFont };
-// The port options file's choice ("synth = fm" or "synth = soundfont"); FM unless it says
-// otherwise. The environment variable QUINTRIX_SYNTH, with the same values, overrides it.
-extern SynthKind SynthSetting;
+// The port options file's "synth" key: false for "fm" (the default), true for "soundfont". The
+// environment variable QUINTRIX_SYNTH, with the same two values, overrides it.
+extern bool SoundFontSynth;
 // "fm" or "soundfont"; nothing for any other text.
 std::optional<SynthKind> SynthKindNamed(const std::string& name);
-// The synthesizer the next start takes: QUINTRIX_SYNTH when it names one, else SynthSetting.
+// The synthesizer the next start takes: QUINTRIX_SYNTH when it names one, else the options
+// file's.
 SynthKind ChosenSynth();
 
 // The SoundFont loaded when the SoundFont synthesizer starts.
 extern std::string SoundFontPath;
+// The instrument bank loaded when the FM synthesizer starts; empty: QUINTRIX.FMB beside the
+// program. The start-up points it at the data directory.
+extern std::string FmBankPath;
 
 // Starts playing a Standard MIDI File from these bytes (the player keeps its own copy). False,
 // with a line on standard error, when there is no synthesizer or no audio device.

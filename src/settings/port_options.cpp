@@ -60,6 +60,10 @@ const std::vector<PortOption> Table = {
     {"scaling", "sharp",
      "sharp: the 4:3 picture of the old monitors, sharp but even; pixel: whole pixels only.",
      Choice{&WholePixelScaling, "sharp", "pixel"}},
+    {"synth", "fm",
+     "fm: the music on the FM chip of the time's sound card; soundfont: on the SoundFont below. "
+     "QUINTRIX_SYNTH=fm or =soundfont overrides it for one run.",
+     Choice{&SoundFontSynth, "fm", "soundfont"}},
     {"soundfont", QUINTRIX_SOUNDFONT, "The General MIDI SoundFont the music is played with.",
      Path{&SoundFontPath}},
     {"volume", "100", "Music volume, 0 (silent) to 100.", Whole{&SoundVolume, 0, 100}},

@@ -1,5 +1,6 @@
 // The port's own options, in "quintrix.cfg" in the user folder: what the DOS game never had
-// (the window, the music's SoundFont and volume, two play aids). OPTIONS.QDX stays as it was.
+// (the window, the music's synthesizer, SoundFont and volume, two play aids). OPTIONS.QDX stays as
+// it was.
 //
 // The file holds "key = value" lines and "#" comments. The first run writes every key with its
 // default; a later load adds keys that are missing and keeps everything else as the player left

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "core/working_dir.h"
-#include "platform/fm_synth.h"
 #include "platform/headless.h"
+#include "platform/synth.h"
 #include "platform/video.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
