@@ -7,6 +7,10 @@
 #include "platform/web/web.h"
 
 std::string SoundFontPath = QUINTRIX_SOUNDFONT;
+// The page always plays the SoundFont: the options' choice of the FM chip and its bank have no
+// part in it.
+bool SoundFontSynth = true;
+std::string FmBankPath;
 
 bool SynthPlaySong(const uint8_t* data, size_t size) {
   if (quintrix_synth_play(data, static_cast<int>(size), SoundFontPath.c_str(), SoundVolume))
