@@ -141,8 +141,8 @@ void RemoveStaleTemporaries(const std::string& directory, const std::vector<std:
     // Only a plain file of ours, never through a link, and only when no write holds it.
     const int fd = openat(dir, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened {
-    }, named{};
+    struct stat opened {};
+    struct stat named {};
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
         flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(dir, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
