@@ -1,4 +1,5 @@
-// Finding the data directory: the current directory, the program's, then the whole file system.
+// Finding the data directory: the folder given, the current directory, the program's, an
+// install beside it, the installed data, then the whole file system.
 #include "core/working_dir.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ class WorkingDirectory : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous);
+    fs::remove_all(home);
     InstalledDataDirectories = previousInstalled;
     umask(previousMask);
   }
@@ -121,6 +123,33 @@ TEST_F(WorkingDirectory, TheProgramsOwnDirectoryComesSecond) {
   DeleteFile(beside);
   EXPECT_EQ(WorkingDir, ProgramDirectory());
   EXPECT_EQ(WorkingDir.back(), '/');
+}
+
+TEST_F(WorkingDirectory, AnInstallBesideTheProgramComesBeforeTheInstalledData) {
+  // The program in bin/, its data in ../share/quintrix/: any prefix or staging tree.
+  const fs::path share = fs::path(ProgramDirectory()).parent_path().parent_path() / "share";
+  const bool shareWasThere = fs::exists(share);
+  const std::string beside = (share / "quintrix" / "QUINTRIX.TS2").string();
+  MakeFile(beside);
+  MakeFile(home + "installed/QUINTRIX.TS2");
+  InstalledDataDirectories = {home + "installed"};
+  FindWorkingDirectory("QUINTRIX.TS2");
+  fs::remove_all(shareWasThere ? share / "quintrix" : share);
+  EXPECT_EQ(WorkingDir, (share / "quintrix").string() + "/");
+}
+
+TEST_F(WorkingDirectory, TheDataFolderGivenIsTakenWithoutASearch) {
+  MakeFile(home + "elsewhere/QUINTRIX.FNT");
+  MakeFile(home + "given/QUINTRIX.FNT");
+  DataDirectory = home + "given/";
+  FindWorkingDirectory("QUINTRIX.FNT");
+  EXPECT_EQ(WorkingDir, home + "given/");
+  // Without the font there the start ends with the usual lines; nothing else is tried.
+  DataDirectory = home + "empty/";
+  SetScreenMode(0);
+  EXPECT_THROW(FindWorkingDirectory("QUINTRIX.FNT"), ProgramEnd);
+  DataDirectory.clear();
+  EXPECT_EQ(ScreenLine(2), " ERROR: Could not detect working directory.");
 }
 
 TEST_F(WorkingDirectory, SearchTakesTheRootThenSubdirectoriesInOrderKeepingCase) {

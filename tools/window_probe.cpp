@@ -32,6 +32,7 @@
 #include "platform/sdl/window.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "platform/window_options.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
 
@@ -211,57 +212,72 @@ void CheckButtons() {
   Expect(MouseState.Buttons == 0, "a click made while the game was busy is lost");
 }
 
-// What the display really shows, read from the X server (the renderer's own read-back sees
-// only what it believes the window to be): within the area of the window, or of the whole
-// screen in full screen, the blue screen with its white bottom-right pixel, centred, 4:3, as
-// large as the area allows.
-void ExpectWholePicture(const std::string& when) {
+// Where the picture lies on the display, read from the X server (the renderer's own read-back
+// sees only what it believes the window to be): the bounds of what is not black within the
+// area of the window, or of the whole screen in full screen, and whether its corners are the
+// blue screen's top-left and its white bottom-right pixel.
+struct ShownPicture {
+  int areaW = 0, areaH = 0;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool corners = false;
+};
+
+ShownPicture PictureOnDisplay() {
+  ShownPicture shown;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(GameWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
-    Expect(false, when + ": not an X11 window");
-    return;
-  }
+  if (!SDL_GetWindowWMInfo(GameWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return shown;
   Display* display = info.info.x11.display;
   const Window root = DefaultRootWindow(display);
   XSync(display, False);
   XWindowAttributes screen{}, window{};
   XGetWindowAttributes(display, root, &screen);
   XGetWindowAttributes(display, info.info.x11.window, &window);
-  int left0 = 0, top0 = 0;
+  int wx = 0, wy = 0;
   Window child = 0;
-  XTranslateCoordinates(display, info.info.x11.window, root, 0, 0, &left0, &top0, &child);
+  XTranslateCoordinates(display, info.info.x11.window, root, 0, 0, &wx, &wy, &child);
   const bool full = SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN;
-  const int ax = full ? 0 : left0, ay = full ? 0 : top0;
-  const int aw = full ? screen.width : window.width, ah = full ? screen.height : window.height;
+  const int ax = full ? 0 : wx, ay = full ? 0 : wy;
+  shown.areaW = full ? screen.width : window.width;
+  shown.areaH = full ? screen.height : window.height;
   XImage* image = XGetImage(display, root, 0, 0, screen.width, screen.height, AllPlanes, ZPixmap);
-  if (!image) {
-    Expect(false, when + ": cannot read the screen");
-    return;
-  }
+  if (!image) return shown;
   auto at = [&](int x, int y) {
     const bool on = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
     return on ? static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF) : 0u;
   };
-  int left = aw, top = ah, right = -1, bottom = -1;
-  for (int y = 0; y < ah; ++y)
-    for (int x = 0; x < aw; ++x)
+  int left = shown.areaW, top = shown.areaH, right = -1, bottom = -1;
+  for (int y = 0; y < shown.areaH; ++y)
+    for (int x = 0; x < shown.areaW; ++x)
       if (at(ax + x, ay + y) != 0) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
-  const int pw = right - left + 1, ph = bottom - top + 1;
-  const bool fills = pw >= aw - 1 || ph >= ah - 1;
-  const bool shaped = std::abs(pw * 3 - ph * 4) <= 8;
-  const bool centred =
-      std::abs(left - (aw - 1 - right)) <= 1 && std::abs(top - (ah - 1 - bottom)) <= 1;
-  const bool corner =
+  shown.left = left, shown.top = top;
+  shown.width = right - left + 1, shown.height = bottom - top + 1;
+  shown.corners =
       right >= 0 && at(ax + right, ay + bottom) == 0xFFFFFF && at(ax + left, ay + top) == 0x0000AA;
   XDestroyImage(image);
-  Expect(fills && shaped && centred && corner,
-         when + ": the whole screen in " + std::to_string(aw) + " x " + std::to_string(ah) +
-             " (picture " + std::to_string(pw) + " x " + std::to_string(ph) + " at " +
-             std::to_string(left) + ", " + std::to_string(top) + ")");
+  return shown;
+}
+
+std::string Describe(const ShownPicture& p) {
+  return "picture " + std::to_string(p.width) + " x " + std::to_string(p.height) + " at " +
+         std::to_string(p.left) + ", " + std::to_string(p.top) + " in " + std::to_string(p.areaW) +
+         " x " + std::to_string(p.areaH);
+}
+
+bool Centred(const ShownPicture& p) {
+  return std::abs(p.left - (p.areaW - p.left - p.width)) <= 1 &&
+         std::abs(p.top - (p.areaH - p.top - p.height)) <= 1;
+}
+
+// The whole blue screen with its white bottom-right pixel: centred, 4:3, as large as fits.
+void ExpectWholePicture(const std::string& when) {
+  const ShownPicture p = PictureOnDisplay();
+  const bool fills = p.width >= p.areaW - 1 || p.height >= p.areaH - 1;
+  const bool shaped = std::abs(p.width * 3 - p.height * 4) <= 8;
+  Expect(p.corners && fills && shaped && Centred(p), when + ": " + Describe(p));
 }
 
 void CheckKeys() {
@@ -352,6 +368,21 @@ void CheckPicture(const char* picturePath) {
   }
 }
 
+// Whole pixels: every screen pixel a square block of the largest whole size that fits, centred.
+void CheckWholePixels() {
+  SetUpScreen(7);
+  ShowMouse(0);
+  FilledBox(0, 0, 319, 199, 1);
+  Point(319, 199, 15);
+  WholePixelScaling = true;
+  ResizeWindow(1600, 960);  // 5 times across, but only 4 times down
+  Settle(60);
+  const ShownPicture p = PictureOnDisplay();
+  WholePixelScaling = false;
+  Expect(p.corners && p.width == 1280 && p.height == 800 && Centred(p),
+         "whole pixels: " + Describe(p));
+}
+
 // What the work writes on standard error.
 template <typename Work>
 std::string StandardErrorOf(Work work) {
@@ -431,6 +462,7 @@ int Check(const char* picturePath) {
   CheckButtons();
   CheckKeys();
   CheckPicture(picturePath);
+  CheckWholePixels();
   CheckScreenshots();
   CheckSound();
   CheckClose();
