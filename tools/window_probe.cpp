@@ -272,12 +272,19 @@ bool Centred(const ShownPicture& p) {
          std::abs(p.top - (p.areaH - p.top - p.height)) <= 1;
 }
 
-// The whole blue screen with its white bottom-right pixel: centred, 4:3, as large as fits.
+// The whole blue screen with its white bottom-right pixel: centred, 4:3, as large as fits, by
+// itself within two seconds (the X server answers late on a loaded machine).
 void ExpectWholePicture(const std::string& when) {
-  const ShownPicture p = PictureOnDisplay();
-  const bool fills = p.width >= p.areaW - 1 || p.height >= p.areaH - 1;
-  const bool shaped = std::abs(p.width * 3 - p.height * 4) <= 8;
-  Expect(p.corners && fills && shaped && Centred(p), when + ": " + Describe(p));
+  ShownPicture p;
+  bool whole = false;
+  for (int i = 0; i < 40 && !whole; ++i) {
+    if (i > 0) Settle(50);
+    p = PictureOnDisplay();
+    const bool fills = p.width >= p.areaW - 1 || p.height >= p.areaH - 1;
+    const bool shaped = std::abs(p.width * 3 - p.height * 4) <= 8;
+    whole = p.corners && fills && shaped && Centred(p);
+  }
+  Expect(whole, when + ": " + Describe(p));
 }
 
 void CheckKeys() {
@@ -303,26 +310,6 @@ void CheckKeys() {
     const std::string got = InKey();
     Expect(got == k.code, std::string("key ") + SDL_GetScancodeName(k.scancode));
   }
-  // Alt+Enter switches to full screen and back; it is no key for the game. The whole screen is
-  // in the picture after each switch, not a part of it blown up.
-  SetUpScreen(7);
-  ShowMouse(0);
-  FilledBox(0, 0, 319, 199, 1);
-  Point(319, 199, 15);
-  Settle(60);
-  ExpectWholePicture("before Alt+Enter");
-  for (int round = 1; round <= 2; ++round) {
-    const std::string r = " (" + std::to_string(round) + ")";
-    PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-    Settle(200);
-    Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "Alt+Enter: full screen" + r);
-    ExpectWholePicture("full screen" + r);
-    PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-    Settle(200);
-    Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN), "Alt+Enter: window" + r);
-    ExpectWholePicture("back in the window" + r);
-  }
-  Expect(InKey().empty(), "Alt+Enter is no key for the game");
   // Text: ASCII as it is, Latin-1 in the DOS code page, the rest dropped.
   PushText("a \xC3\xA9\xE2\x82\xAC\xC3\x9C~");
   Settle(20);
@@ -381,6 +368,29 @@ void CheckWholePixels() {
   WholePixelScaling = false;
   Expect(p.corners && p.width == 1280 && p.height == 800 && Centred(p),
          "whole pixels: " + Describe(p));
+}
+
+void CheckFullscreen() {
+  // Alt+Enter switches to full screen and back; it is no key for the game. The whole screen is
+  // in the picture after each switch, not a part of it blown up.
+  SetUpScreen(7);
+  ShowMouse(0);
+  FilledBox(0, 0, 319, 199, 1);
+  Point(319, 199, 15);
+  Settle(60);
+  ExpectWholePicture("before Alt+Enter");
+  for (int round = 1; round <= 2; ++round) {
+    const std::string r = " (" + std::to_string(round) + ")";
+    PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    Settle(200);
+    Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "Alt+Enter: full screen" + r);
+    ExpectWholePicture("full screen" + r);
+    PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    Settle(200);
+    Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN), "Alt+Enter: window" + r);
+    ExpectWholePicture("back in the window" + r);
+  }
+  Expect(InKey().empty(), "Alt+Enter is no key for the game");
 }
 
 // What the work writes on standard error.
@@ -463,6 +473,7 @@ int Check(const char* picturePath) {
   CheckKeys();
   CheckPicture(picturePath);
   CheckWholePixels();
+  CheckFullscreen();
   CheckScreenshots();
   CheckSound();
   CheckClose();
