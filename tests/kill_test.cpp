@@ -318,4 +318,32 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
   for (const auto& fault : tally.faults) ADD_FAILURE() << fault;
 }
 
+TEST(KillTest, TwoGamesInOneFolderNeverStopEachOthersWrites) {
+  // Both play and close; the second starts (and clears up after killed runs) while the first is
+  // still going, often while it writes. Neither may fail to write a file.
+  const std::string base = TemporaryDirectory();
+  constexpr int Rounds = 40;
+  std::atomic<int> next{0}, failed{0};
+  auto worker = [&](unsigned seed) {
+    std::mt19937 random(seed);
+    for (int i; (i = next++) < Rounds;) {
+      const std::string dir = PrepareRun(base, i, Paths[2].script);
+      const pid_t first = Start(dir);
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+      const pid_t second = Start(dir);
+      for (const pid_t pid : {first, second}) {
+        const int status = Wait(pid);
+        failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+      }
+      failed += Temporaries(dir) > 0;
+      fs::remove_all(dir);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < 4; ++w) workers.emplace_back(worker, std::random_device{}() + w);
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(failed, 0);
+}
+
 }  // namespace

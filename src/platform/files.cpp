@@ -79,6 +79,14 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
   return true;
 }
 
+// Whether the name in the folder still is the file open as fd (no one has removed or replaced it).
+bool StillNamed(int dir, const std::string& name, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(fd, &opened) == 0 && fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, const Bytes& bytes) {
@@ -104,16 +112,24 @@ bool WriteFileAtomic(const std::string& path, const Bytes& bytes) {
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = TemporaryName(name);
     fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd < 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    // Held until the temporary has its final name: the clean-up of a game starting in the same
+    // folder leaves a write in progress alone. One that came between the creation and the lock
+    // has removed the file, and another name is taken.
+    flock(fd, LOCK_EX);
+    if (!StillNamed(dir, temporary, fd)) {
+      close(fd);
+      fd = -1;
+    }
   }
   if (fd < 0) {
     const int error = errno;
     close(dir);
     return failed("create a temporary file", error);
   }
-  // Held until the temporary has its final name: the clean-up at the next start leaves a write
-  // in progress alone.
-  flock(fd, LOCK_EX);
   const char* step = "write";
   bool ok = WriteAll(fd, bytes);
   if (ok) step = "sync", ok = fsync(fd) == 0;
@@ -142,11 +158,8 @@ void RemoveStaleTemporaries(const std::string& directory, const std::vector<std:
     const int fd = openat(dir, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
-    struct stat named {};
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(dir, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dir, file, fd) &&
         unlinkat(dir, file.c_str(), 0) == 0)
       ReportToTerminal("Removed " + directory + file + ", left by a write that was cut short.");
     close(fd);
