@@ -157,6 +157,21 @@ TEST_F(FmDriver, DrumsPlayTheirOwnPatchAtTheirOwnPitch) {
   }
 }
 
+TEST_F(FmDriver, AHiHatCutsTheOneBeforeIt) {
+  PlayFmEvent(0x90, 9, 46, 100);  // open
+  const int open = VoiceOf(9, 46);
+  ASSERT_GE(open, 0);
+  PlayFmEvent(0x80, 9, 46, 0);  // its key is up, but it rings on
+  PlayFmEvent(0x90, 9, 36, 100);
+  PlayFmEvent(0x90, 9, 42, 127);  // closed
+  const int kick = VoiceOf(9, 36);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_GE(FmRegisters[0x80 + OperatorOffset(open, k)] & 0x0F, 10) << "operator " << k;
+    EXPECT_EQ(FmRegisters[0x80 + OperatorOffset(kick, k)], FmDrums[36].op[k].sustainRelease);
+  }
+  ExpectPatch(VoiceOf(9, 42), FmDrums[42], 0);
+}
+
 TEST_F(FmDriver, AFourOperatorPatchJoinsTwoChannelsAndGivesThemBack) {
   int program = 0;
   while (program < 128 && !FmPrograms[program].fourOp) ++program;

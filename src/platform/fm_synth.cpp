@@ -25,6 +25,8 @@ constexpr int OutputGain = 720;
 constexpr int RestAfterFrames = 2048;
 // Released at this rate (or faster) a note is gone in about 20 milliseconds.
 constexpr int StopRelease = 12;
+// A hi-hat struck cuts the one before it (closed, pedal, open: one cymbal pair), in about 80 ms.
+constexpr int ChokeRelease = 10;
 
 // Operator register offsets of the nine channels of each register set.
 constexpr int OperatorOffset[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
@@ -219,12 +221,32 @@ void NoteOff(int channel, int key) {
   }
 }
 
+// Releases the voice on channel c at this rate at least (its tail included).
+void FadeOut(int c, int rate) {
+  const FmVoice& v = FmVoices[c];
+  for (int k = 0; k < (v.patch->fourOp ? 4 : 2); ++k) {
+    const int reg = 0x80 + OperatorRegister(c, k);
+    if ((FmRegisters[reg] & 0x0F) < rate) Write(reg, (FmRegisters[reg] & 0xF0) | rate);
+  }
+  if (v.keyOn) KeyOff(c);
+}
+
+bool HiHat(int key) {
+  return key == 42 || key == 44 || key == 46;
+}
+
 void NoteOn(int channel, int key, int velocity) {
   if (velocity == 0) return NoteOff(channel, key);
   // A key struck again while it sounds ends its earlier note.
   for (int c = 0; c < FmChannels; ++c) {
     const FmVoice& v = FmVoices[c];
     if (!v.partner && v.midiChannel == channel && v.key == key && v.keyOn) KeyOff(c);
+  }
+  if (channel == FmDrumChannel && HiHat(key)) {
+    for (int c = 0; c < FmChannels; ++c) {
+      const FmVoice& v = FmVoices[c];
+      if (!v.partner && v.midiChannel == channel && HiHat(v.key)) FadeOut(c, ChokeRelease);
+    }
   }
   const FmPatch& patch =
       channel == FmDrumChannel ? FmDrums[key] : FmPrograms[Channels[channel].program];
