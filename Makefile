@@ -9,6 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
+# Names of fuzz/ targets to run (e.g. FUZZ_TARGETS="song script"); empty: every one.
+FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 
@@ -68,7 +70,7 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DQUINTRIX_FUZZ=ON -DQUINTRIX_SANITIZE=ON -DQUINTRIX_TESTS=OFF \
 	  -DQUINTRIX_BENCH=OFF -DQUINTRIX_WINDOW=OFF
 	cmake --build build/fuzz -j $(JOBS)
-	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 # The game as a web page in build/web/, built by Debian's Emscripten from a host build's data
 # files. Debian's Node finds Debian's acorn only through NODE_PATH; Emscripten's system

@@ -4,13 +4,17 @@
 # prints per target its executions, coverage and findings. Fails when anything was found; the
 # inputs that found it are in BUILD/fuzz-runs/NAME/findings/, its log beside them.
 #
-# usage: fuzz/run.sh BUILD SECONDS JOBS
+# usage: fuzz/run.sh BUILD SECONDS JOBS [TARGET...]   (no TARGET: every one)
 set -euo pipefail
 build=$(cd "$1" && pwd) seconds=$2 jobs=$3
+shift 3
 corpus=$(cd "$(dirname "$0")" && pwd)/corpus
 runs=$build/fuzz-runs
 rm -rf "$runs"
-targets=$(cd "$build/fuzz" && ls fuzz-* | sed 's/^fuzz-//')
+targets=${*:-$(cd "$build/fuzz" && ls fuzz-* | sed 's/^fuzz-//')}
+for t in $targets; do
+  [ -x "$build/fuzz/fuzz-$t" ] || { echo "no fuzz target $t in $build/fuzz" >&2; exit 2; }
+done
 for t in $targets; do mkdir -p "$runs/$t/corpus" "$runs/$t/findings"; done
 
 echo "Fuzzing $(echo $targets | wc -w) targets for $seconds s each, $jobs at a time"

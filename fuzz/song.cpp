@@ -1,13 +1,17 @@
 // A song on its way into the synthesizer: the file's bytes in a DOS memory block, started
-// through the MIDI driver's functions 4 and 5, then a few seconds of it rendered.
+// through the MIDI driver's functions 4 and 5 (FluidSynth's player reads it and hands its
+// events to the game's default synthesizer, the FM chip's voice driver), then a moment of it
+// rendered.
 #include "fuzzing.h"
 #include "music/driver.h"
 #include "music/songs.h"
 #include "platform/midi_driver.h"
 #include "platform/sound.h"
+#include "platform/synth.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzing();
+  FmBankPath = QUINTRIX_FM_BANK;
   if (size > 0xFFF0) return 0;  // more than one block of 64 KB paragraphs holds
   ResetPc();
   ShrinkFarHeap(static_cast<int32_t>(size) + 4096);  // as the song loader makes room

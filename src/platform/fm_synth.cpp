@@ -332,8 +332,12 @@ bool LoadFmBank(const std::string& path, std::string& error) {
     error = "the file cannot be read";
     return false;
   }
+  return LoadFmBankFrom(*bytes, error);
+}
+
+bool LoadFmBankFrom(const Bytes& bytes, std::string& error) {
   std::vector<FmBankRecord> records;
-  if (!DecodeFmBank(*bytes, records, error)) return false;
+  if (!DecodeFmBank(bytes, records, error)) return false;
   for (const FmBankRecord& r : records) {
     if (r.kind == FmPatchKind::FallbackProgram) std::fill(FmPrograms, FmPrograms + 128, r.patch);
     if (r.kind == FmPatchKind::FallbackDrum) std::fill(FmDrums, FmDrums + 128, r.patch);

@@ -37,6 +37,8 @@ extern uint8_t FmRegisters[0x200];
 // Reads the bank into FmPrograms and FmDrums; false with the reason when it is missing or
 // damaged (the tables stay as they were).
 bool LoadFmBank(const std::string& path, std::string& error);
+// The same from the bank file's bytes.
+bool LoadFmBankFrom(const Bytes& bytes, std::string& error);
 // The chip as after power-on in OPL3 mode; every voice free, every MIDI channel at its
 // defaults (program 1, volume 100, expression 127, centre, no bend, no pedal).
 void ResetFmSynth();
