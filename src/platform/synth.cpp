@@ -16,9 +16,6 @@
 
 std::string SoundFontPath = QUINTRIX_SOUNDFONT;
 bool SoundFontSynth = false;
-// An empty string needs no dynamic initialisation (GCC initialises it as a constant), so it may
-// be set before main. Not constinit: clang 14 with libstdc++ 12, which builds the fuzz targets,
-// does not take std::string as a constant initializer.
 std::string FmBankPath;
 
 namespace {

@@ -16,12 +16,17 @@
 namespace {
 
 // The FM bank lies with the build's data files, not beside the test programs; and each test
-// plays the synthesizer it asks for, whatever the environment of the run says.
-[[maybe_unused]] const bool SynthForTests = [] {
-  FmBankPath = GameFile("QUINTRIX.FMB");
-  unsetenv("QUINTRIX_SYNTH");
-  return true;
-}();
+// plays the synthesizer it asks for, whatever the environment of the run says. Set once the
+// program runs, after every static initialisation.
+class SynthForTests : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    FmBankPath = GameFile("QUINTRIX.FMB");
+    unsetenv("QUINTRIX_SYNTH");
+  }
+};
+[[maybe_unused]] ::testing::Environment* const SynthEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SynthForTests);
 
 }  // namespace
 
