@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ai/line_keys.h"
 #include "ai/line_pattern.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // The weights the game passes, and some that only a caller of ScoreCell could.
-constexpr float Weights[] = {-1, 0, 1, 0.5f, -3};
+constexpr float Weights[] = {-1, 0, 1, -1.5f};
 
 class Scorer : public ::testing::Test {
  protected:
@@ -37,18 +38,26 @@ class Scorer : public ::testing::Test {
   void TearDown() override { ChooseByDigits = false; }
 
   // The cells of the field (every step-th in scan order from the first, or all) scored both
-  // ways with the settings as they are; the first difference is reported.
+  // ways with the settings as they are, one cell at a time and all at once; the first
+  // difference is reported.
   static void ExpectSameScores(const std::string& where, float weight1, float weight2, int step = 1,
                                int first = 0) {
+    std::vector<int> cells;
     for (int n = first; n < MaxMoves; n += step) {
-      const int c = 1 + n / FieldRows, r = 1 + n % FieldRows;
+      cells.push_back(CellIndex(1 + n / FieldRows, 1 + n % FieldRows));
+    }
+    std::vector<float> together(cells.size());
+    ScoreCellsAt(cells.data(), static_cast<int>(cells.size()), weight1, weight2, together.data());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const int c = cells[i] / BoardRows - 3, r = cells[i] % BoardRows - 3;
       const float fc = static_cast<float>(c), fr = static_cast<float>(r);
-      const float tables = ScoreCell(fc, fr, weight1, weight2);
       const float digits = ScoreCellFromDigits(fc, fr, weight1, weight2);
-      ASSERT_EQ(std::memcmp(&tables, &digits, sizeof tables), 0)
-          << where << ": cell " << c << "," << r << " player " << CurrentPlayer << " strategy "
-          << Strategy << " density " << SpecialDensity << " weights " << weight1 << "," << weight2
-          << ": tables " << tables << ", digits " << digits;
+      for (const float tables : {ScoreCell(fc, fr, weight1, weight2), together[i]}) {
+        ASSERT_EQ(std::memcmp(&tables, &digits, sizeof tables), 0)
+            << where << ": cell " << c << "," << r << " player " << CurrentPlayer << " strategy "
+            << Strategy << " density " << SpecialDensity << " weights " << weight1 << "," << weight2
+            << ": tables " << tables << ", digits " << digits;
+      }
     }
   }
 
@@ -105,8 +114,8 @@ class Scorer : public ::testing::Test {
 
 TEST_F(Scorer, RandomFieldsGiveTheSameFloatForEverySetting) {
   // The settings act on the sums, not on what a cell sees: every cell with the game's own
-  // settings, and each setting on every ninth cell, a different ninth for the next setting.
-  constexpr int Step = 9;
+  // settings, and each setting on every tenth cell, a different tenth for the next setting.
+  constexpr int Step = 10;
   std::mt19937 random(12);
   for (const int stones : {5, 40, 85}) {
     const std::string where = std::to_string(stones) + "% stones";

@@ -129,22 +129,59 @@ constexpr auto PatternTerms = [] {
   return terms;
 }();
 
-// DensityScore's bonus from the kept stone weights, in whole numbers (Balanced 3 x (S1 + S2),
+// What ScoreCell reads besides the keys, read once for any number of cells: the weights as
+// whole numbers, what a stretch of five adds for the player to move, and the density factors
+// on each player's kept stone weights (DensityScore in whole numbers: Balanced 3 x (S1 + S2),
 // Defensive 4 x other + 2 x own, Offensive 4 x own + 2 x other).
-int32_t DensityFromWeights(int at) {
-  if (CurrentPlayer != 1 && CurrentPlayer != 2) return 0;
-  const int32_t own = NearStoneWeight[at][CurrentPlayer - 1];
-  const int32_t other = NearStoneWeight[at][2 - CurrentPlayer];
-  switch (Strategy) {
-    case 0:
-      return 3 * (own + other);
-    case 1:
-      return 4 * other + 2 * own;
-    case 2:
-      return 4 * own + 2 * other;
-    default:
-      return 0;
+struct Scoring {
+  int32_t weight[2], six[2], density[2];
+  const LineValue* values;
+};
+
+Scoring PrepareScoring(float weight1, float weight2) {
+  Scoring s{};
+  s.weight[0] = static_cast<int32_t>(weight1), s.weight[1] = static_cast<int32_t>(weight2);
+  for (int p = 0; p < 2; ++p) {
+    if (CurrentPlayer == p + 1) s.six[p] = SixthEighth + s.weight[p] * SixthFourth;
   }
+  if (SpecialDensity != 0 && (CurrentPlayer == 1 || CurrentPlayer == 2)) {
+    const int32_t own = Strategy == 0 ? 3 : Strategy == 1 ? 2 : Strategy == 2 ? 4 : 0;
+    const int32_t other = Strategy == 0 ? 3 : Strategy == 1 ? 4 : Strategy == 2 ? 2 : 0;
+    s.density[CurrentPlayer - 1] = own, s.density[2 - CurrentPlayer] = other;
+  }
+  s.values = LineValues();
+  return s;
+}
+
+bool UsualWeight(float w) {
+  return w == -1 || w == 0 || w == 1;
+}
+
+// The sum of a cell's terms, or false when a partial sum could pass 2^24.
+bool SumFromKeys(const Scoring& s, int at, int32_t& total) {
+  const CellLineKeys& keys = LineKeys[at];
+  int32_t magnitude = 0, openThrees[2] = {0, 0};
+  total = 0;
+  for (int d = 0; d < 4; ++d) {
+    const LineValue& view1 = s.values[keys.key[d][0]];
+    const LineValue& view2 = s.values[keys.key[d][1]];
+    // Fours and dead threes count once per direction, whichever view has them.
+    const PatternTerm& term = PatternTerms[view1.patterns | view2.patterns];
+    openThrees[0] += view1.patterns & OpenThree;
+    openThrees[1] += view2.patterns & OpenThree;
+    const int32_t stretches = view1.eighths + s.weight[0] * view1.fourths + view1.fives * s.six[0] +
+                              view2.eighths + s.weight[1] * view2.fourths + view2.fives * s.six[1];
+    total += term.total + stretches;
+    magnitude += term.magnitude + stretches;
+  }
+  // Open threes pay from the second direction on, each player's counted over all four.
+  const int32_t threes = FourTerm * ((openThrees[0] > 0 ? openThrees[0] - 1 : 0) +
+                                     (openThrees[1] > 0 ? openThrees[1] - 1 : 0));
+  const int32_t density =
+      s.density[0] * NearStoneWeight[at][0] + s.density[1] * NearStoneWeight[at][1];
+  total += threes + density;
+  magnitude += threes + density;
+  return magnitude <= (1 << 24);
 }
 
 }  // namespace
@@ -244,37 +281,26 @@ float ScoreCellFromDigits(float column, float row, float weight1, float weight2)
 // the sum is exact in any order as long as no partial sum can pass 2^24; beyond that, and for
 // weights other than -1, 0 and +1, the digit scorer adds the terms in its own order.
 float ScoreCell(float column, float row, float weight1, float weight2) {
-  auto usual = [](float w) { return w == -1 || w == 0 || w == 1; };
-  if (!usual(weight1) || !usual(weight2)) return ScoreCellFromDigits(column, row, weight1, weight2);
-  const int32_t w1 = static_cast<int32_t>(weight1), w2 = static_cast<int32_t>(weight2);
-  const int32_t six1 = CurrentPlayer == 1 ? SixthEighth + w1 * SixthFourth : 0;
-  const int32_t six2 = CurrentPlayer == 2 ? SixthEighth + w2 * SixthFourth : 0;
   const int at = CellIndex(static_cast<int>(column), static_cast<int>(row));
-  const LineValue* values = LineValues();
-  const CellLineKeys& keys = LineKeys[at];
-  int32_t total = 0, magnitude = 0, openThrees1 = 0, openThrees2 = 0;
-  for (int d = 0; d < 4; ++d) {
-    const LineValue& view1 = values[keys.key[d][0]];
-    const LineValue& view2 = values[keys.key[d][1]];
-    // Fours and dead threes count once per direction, whichever view has them.
-    const PatternTerm& term = PatternTerms[view1.patterns | view2.patterns];
-    openThrees1 += view1.patterns & OpenThree;
-    openThrees2 += view2.patterns & OpenThree;
-    const int32_t stretches = view1.eighths + w1 * view1.fourths + view1.fives * six1 +
-                              view2.eighths + w2 * view2.fourths + view2.fives * six2;
-    total += term.total + stretches;
-    magnitude += term.magnitude + stretches;
+  int32_t total = 0;
+  if (UsualWeight(weight1) && UsualWeight(weight2) &&
+      SumFromKeys(PrepareScoring(weight1, weight2), at, total)) {
+    return static_cast<float>(total);
   }
-  // Open threes pay from the second direction on, each player's counted over all four.
-  const int32_t threes = FourTerm * ((openThrees1 > 0 ? openThrees1 - 1 : 0) +
-                                     (openThrees2 > 0 ? openThrees2 - 1 : 0));
-  total += threes;
-  magnitude += threes;
-  if (SpecialDensity != 0) {
-    const int32_t bonus = DensityFromWeights(at);
-    total += bonus;
-    magnitude += bonus;
+  return ScoreCellFromDigits(column, row, weight1, weight2);
+}
+
+void ScoreCellsAt(const int* cells, int count, float weight1, float weight2, float* scores) {
+  const bool usual = UsualWeight(weight1) && UsualWeight(weight2);
+  const Scoring s = PrepareScoring(usual ? weight1 : 0, usual ? weight2 : 0);
+  for (int i = 0; i < count; ++i) {
+    int32_t total = 0;
+    if (usual && SumFromKeys(s, cells[i], total)) {
+      scores[i] = static_cast<float>(total);
+    } else {
+      const float column = static_cast<float>(cells[i] / BoardRows - 3);
+      const float row = static_cast<float>(cells[i] % BoardRows - 3);
+      scores[i] = ScoreCellFromDigits(column, row, weight1, weight2);
+    }
   }
-  if (magnitude > (1 << 24)) return ScoreCellFromDigits(column, row, weight1, weight2);
-  return static_cast<float>(total);
 }

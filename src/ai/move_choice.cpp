@@ -51,28 +51,31 @@ bool PickAmong(const BestCells& best) {
   return true;
 }
 
-// A candidate's entry: its score plus the noise drawn after it, or the noise alone.
-float CandidateEntry(int column, int row, bool thoughtOut, float weight1, float weight2) {
-  if (!thoughtOut) return Draw(1000);
-  const float c = static_cast<float>(column), r = static_cast<float>(row);
-  float entry = ChooseByDigits ? ScoreCellFromDigits(c, r, weight1, weight2)
-                               : ScoreCell(c, r, weight1, weight2);
-  entry += Draw(1000);
-  return entry;
-}
-
 // As PickBestCell, straight from the candidates: the other cells' entries are 0, and a 0
-// never changes which cells above 0 are kept.
+// never changes which cells above 0 are kept. The noise is drawn after all the scores, in the
+// candidates' scan order as before, since scoring draws nothing.
 bool ScoreCandidates(bool thoughtOut, float weight1, float weight2) {
-  ScoreGrid = ScoreCells{};
-  BestCells best = {};
+  static int cells[LargestColumns * LargestRows];
+  static float scores[LargestColumns * LargestRows];
+  int count = 0;
   for (int c = 1; c <= PlayingColumns; ++c) {
     for (uint32_t rows = CandidateRows[c]; rows != 0; rows &= rows - 1) {
-      const int r = std::countr_zero(rows);
-      float& entry = ScoreGrid(c, r);
-      entry = CandidateEntry(c, r, thoughtOut, weight1, weight2);
-      KeepIfBest(best, c, r, entry);
+      cells[count++] = CellIndex(c, std::countr_zero(rows));
     }
+  }
+  if (thoughtOut) ScoreCellsAt(cells, count, weight1, weight2, scores);
+  ScoreGrid = ScoreCells{};
+  BestCells best = {};
+  for (int i = 0; i < count; ++i) {
+    const int c = cells[i] / BoardRows - 3, r = cells[i] % BoardRows - 3;
+    float& entry = ScoreGrid(c, r);
+    if (thoughtOut) {
+      entry = scores[i];
+      entry += Draw(1000);
+    } else {
+      entry = Draw(1000);
+    }
+    KeepIfBest(best, c, r, entry);
   }
   return PickAmong(best);
 }
@@ -83,7 +86,13 @@ bool ScoreEveryCellByDigits(bool thoughtOut, float weight1, float weight2) {
     for (int r = 1; r <= PlayingRows; ++r) {
       float& entry = ScoreGrid(c, r);
       entry = 0;
-      if (Board(c, r) == FreeNear) entry = CandidateEntry(c, r, thoughtOut, weight1, weight2);
+      if (Board(c, r) != FreeNear) continue;
+      if (thoughtOut) {
+        entry = ScoreCellFromDigits(static_cast<float>(c), static_cast<float>(r), weight1, weight2);
+        entry += Draw(1000);
+      } else {
+        entry = Draw(1000);
+      }
     }
   }
   return PickBestCell();
