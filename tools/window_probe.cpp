@@ -325,18 +325,22 @@ void CheckPicture(const char* picturePath) {
   FilledBox(0, 0, 319, 199, 1);
   ResizeWindow(1600, 960);
   PushMotion(160 + 100 * 4 + 1, 50 * 48 / 10 + 1);
-  Settle(60);
   SDL_Renderer* renderer = SDL_GetRenderer(GameWindow());
   std::vector<uint32_t> pixels(1600 * 960);
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), 1600 * 4)) {
-    Expect(false, std::string("cannot read the window: ") + SDL_GetError());
-    return;
-  }
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 1600 + x] & 0xFFFFFF; };
   // The centre of a screen pixel (sx, sy) in the window.
   auto screen = [&](float sx, float sy) {
     return at(160 + static_cast<int>((sx + 0.5f) * 4), static_cast<int>((sy + 0.5f) * 4.8f));
   };
+  // The pointer's move reaches the picture within a second, also on a loaded machine.
+  for (int i = 0; i < 20; ++i) {
+    Settle(60);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), 1600 * 4)) {
+      Expect(false, std::string("cannot read the window: ") + SDL_GetError());
+      return;
+    }
+    if (screen(100, 50) == 0 && screen(101, 52) == 0xFFFFFF) break;
+  }
   Expect(at(80, 480) == 0 && at(1520, 480) == 0, "black beside the picture");
   Expect(screen(10, 10) == 0x0000AA && screen(319, 199) == 0x0000AA, "blue screen");
   Expect(screen(100, 50) == 0 && screen(101, 52) == 0xFFFFFF && screen(100, 66) == 0,
@@ -391,6 +395,22 @@ void CheckFullscreen() {
     ExpectWholePicture("back in the window" + r);
   }
   Expect(InKey().empty(), "Alt+Enter is no key for the game");
+  // The port options, as the start-up applies them: full screen, then a window of a given size.
+  FullscreenWindow = true;
+  ApplyWindowOptions();
+  Settle(200);
+  Expect(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN, "fullscreen = on");
+  ExpectWholePicture("fullscreen = on");
+  FullscreenWindow = false;
+  WindowWidth = 1000, WindowHeight = 700;
+  ApplyWindowOptions();
+  Settle(200);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(GameWindow(), &w, &h);
+  Expect(!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN) && w == 1000 && h == 700,
+         "window_size = 1000x700: " + std::to_string(w) + " x " + std::to_string(h));
+  ExpectWholePicture("window_size = 1000x700");
+  WindowWidth = WindowHeight = 0;
 }
 
 // What the work writes on standard error.

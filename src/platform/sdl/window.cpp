@@ -338,8 +338,12 @@ bool OpenWindow() {
 void ApplyWindowOptions() {
   if (!Window) return;
   if (WindowWidth > 0 && WindowHeight > 0) {
-    SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
-    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // In full screen the size is the window's for when it leaves full screen.
+    Windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight};
+    if (!(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN)) {
+      SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+      SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
   }
   SetFullscreen(FullscreenWindow);
 }
