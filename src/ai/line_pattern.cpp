@@ -158,7 +158,7 @@ bool UsualWeight(float w) {
 }
 
 // The sum of a cell's terms, or false when a partial sum could pass 2^24.
-bool SumFromKeys(const Scoring& s, int at, int32_t& total) {
+[[gnu::always_inline]] inline bool SumFromKeys(const Scoring& s, int at, int32_t& total) {
   const CellLineKeys& keys = LineKeys[at];
   int32_t magnitude = 0, openThrees[2] = {0, 0};
   total = 0;
