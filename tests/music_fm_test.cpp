@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "platform/fm_synth.h"
 #include "support/testing.h"
@@ -108,6 +109,11 @@ TEST_F(FmDriver, ANoteSoundsAsItsPatchSaysAndFollowsBendAndVolume) {
   ExpectPatch(c, FmPrograms[80], 16);
   PlayFmEvent(0xB0, 0, 7, 127);
   ExpectPatch(c, FmPrograms[80], 0);
+  // The chip has a left and a right output and no more: pan picks one of them or both.
+  for (const auto& [pan, bits] : {std::pair{0, 0x10}, {127, 0x20}, {64, 0x30}}) {
+    PlayFmEvent(0xB0, 0, 10, pan);
+    EXPECT_EQ(FmRegisters[0xC0 + ChannelOffset(c)] & 0x30, bits) << pan;
+  }
 
   PlayFmEvent(0x80, 0, 69, 0);
   EXPECT_FALSE(KeyDown(c));
