@@ -120,6 +120,17 @@ try {
     if (message.type() === 'error' || /error|cannot|could not/i.test(message.text())) errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(error.message));
+  // A listener beside the speakers: whatever the page sends to its audio output reaches it too.
+  await page.evaluateOnNewDocument(() => {
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function(target, ...rest) {
+      if (target instanceof AudioDestinationNode) {
+        window.heard = window.heard || target.context.createAnalyser();
+        connect.call(this, window.heard);
+      }
+      return connect.call(this, target, ...rest);
+    };
+  });
   page.on('request', (request) => { if (!request.url().startsWith(url)) outside.push(request.url()); });
 
   // A 1600 x 1300 page shows the 4:3 picture 1600 x 1200 with black bands above and below;
@@ -198,6 +209,23 @@ try {
   // Leaving the page ends the game as closing the window does; the next visit finds its files.
   await page.reload();
   await visit(secondVisit);
+
+  // With music: the answer's key press starts the audio, and the first song plays after the
+  // title picture.
+  await page.reload();
+  for (const step of [['wait', 1], ['key', '1'], ['wait', 3.5], ['click', 160, 100]]) await play(step);
+  let music = null;
+  for (const end = Date.now() + 10000; Date.now() < end && !(music?.loudest > 0.01); await sleep(200)) {
+    music = await page.evaluate(() => {
+      const m = window.quintrix?.quintrix?.music;
+      const samples = new Float32Array(2048);
+      if (window.heard) window.heard.getFloatTimeDomainData(samples);
+      return {audio: m?.context?.state, playing: !!m?.synth?.isPlayerPlaying(),
+              loudest: samples.reduce((a, b) => Math.max(a, Math.abs(b)), 0)};
+    });
+  }
+  check('music: the song plays and sounds', music?.playing && music.audio === 'running' &&
+        music.loudest > 0.01, JSON.stringify(music));
 
   check('the page fetched nothing from outside its folder', outside.length === 0, outside.join(' '));
   check('the page logged no errors', errors.length === 0, errors.join(' | '));
