@@ -4,33 +4,19 @@
 // options and the game saved when the page was left, and the page must log no errors.
 //
 // node tests/web/browser_test.mjs --page build/web --headless QUINTRIX-HEADLESS --data FILE,...
-// Chromium is found on PATH (chromium) or through QUINTRIX_CHROMIUM.
 import {spawnSync} from 'node:child_process';
-import {accessSync, constants, copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {basename, delimiter, join, resolve} from 'node:path';
+import {basename, join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
-import puppeteer from 'puppeteer-core';
 import {servePage} from '../../tools/serve.mjs';
+import {launchBrowser} from '../../tools/web_browser.mjs';
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
 if (!args.page || !args.headless || !args.data) {
   console.error('usage: browser_test.mjs --page FOLDER --headless PROGRAM --data FILE,...');
   process.exit(2);
-}
-
-function findChromium() {
-  if (process.env.QUINTRIX_CHROMIUM) return process.env.QUINTRIX_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      try {
-        accessSync(join(dir, name), constants.X_OK);
-        return join(dir, name);
-      } catch {}
-    }
-  }
-  throw new Error('Chromium not found: install chromium or set QUINTRIX_CHROMIUM');
 }
 
 // The headless runner's PNG screenshots: 8-bit RGB, unfiltered rows.
@@ -106,12 +92,7 @@ try {
 
   server = await servePage(args.page, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const options = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                   `--user-data-dir=${join(work, 'profile')}`];
-  if (process.getuid?.() === 0) options.push('--no-sandbox');
-  browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args: options,
-                                    defaultViewport: {width: 1600, height: 1300}});
+  browser = await launchBrowser(join(work, 'profile'), {width: 1600, height: 1300});
   const page = await browser.newPage();
   const errors = [];
   const outside = [];

@@ -22,11 +22,15 @@ namespace {
 
 // The window's rhythm: pump at most once a millisecond, sleep up to SleepMs once nothing has
 // happened for IdleAfter. A busy game still gives the browser its turn once a frame, or the
-// page would not draw nor hear the player.
+// page would not draw nor hear the player. The page wakes the game at every event, so after
+// LongIdleAfter of nothing the sleeps grow to LongSleepMs, still less than a tick of the game's
+// clock, and a waiting game costs the tab under 1 % of a core.
 constexpr int64_t PumpInterval = 1000;  // microseconds
 constexpr int64_t IdleAfter = 3000;     // microseconds
+constexpr int64_t LongIdleAfter = 1000000;
 constexpr int64_t FrameInterval = 16667;
 constexpr int SleepMs = 10;
+constexpr int LongSleepMs = 50;
 
 int64_t LastPump = -PumpInterval;
 int64_t LastActivity = 0;
@@ -170,7 +174,9 @@ void BackendPoll(PollKind kind) {
   if (!Running) return;
   const int64_t now = NowMicroseconds();
   HostButtonsPollStart(now);
-  if (now - LastPump >= PumpInterval && !Closing) {
+  // A waiting game sleeps at every poll: it must not spin between its sleeps.
+  const bool idle = now - LastActivity >= IdleAfter;
+  if ((idle || now - LastPump >= PumpInterval) && !Closing) {
     LastPump = now;
     if (ScreenGeneration() != SeenGeneration) {
       SeenGeneration = ScreenGeneration();
@@ -180,11 +186,11 @@ void BackendPoll(PollKind kind) {
     if (outdated && now - LastPresent >= FrameInterval) Present(now);
 
     int sleep = -1;
-    if (now - LastActivity >= IdleAfter) {
-      sleep = SleepMs;
+    if (idle) {
+      sleep = now - LastActivity >= LongIdleAfter ? LongSleepMs : SleepMs;
       if (Redraw || FrameOutdated())
         sleep = static_cast<int>(
-            std::clamp<int64_t>((LastPresent + FrameInterval - now + 999) / 1000, 0, SleepMs));
+            std::clamp<int64_t>((LastPresent + FrameInterval - now + 999) / 1000, 0, sleep));
     } else if (now - LastYield >= FrameInterval) {
       sleep = 0;
     }

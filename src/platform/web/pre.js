@@ -10,7 +10,13 @@ Module.quintrix = (function() {
   const screenContext = screen.getContext('2d');
   let image = null;
   const events = [];
-  const push = (kind, numbers, text) => events.push({kind: kind, numbers: numbers, text: text});
+  // Every event wakes the sleeping game at once, so that it answers without waiting out its
+  // sleep.
+  const push = (kind, numbers, text) => {
+    events.push({kind: kind, numbers: numbers, text: text});
+    const quintrix = Module.quintrix;
+    if (quintrix && quintrix.wake) quintrix.wake();
+  };
 
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
@@ -106,6 +112,7 @@ Module.quintrix = (function() {
     wanted: null,    // the song to play once the synthesizer is ready
     starting: 0,     // songs on their way into the player
     generation: 0,   // grows with every start and stop, so a late start knows it is stale
+    active: false,   // songs are asked for: the audio runs
     unlock() {
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!this.context && AudioContext) {
@@ -115,7 +122,11 @@ Module.quintrix = (function() {
           this.context = new AudioContext();
         }
       }
-      if (this.context && this.context.state === 'suspended') this.context.resume();
+      // Without music the audio rests: a running context costs the browser a few per cent of a
+      // core even in silence. Allowed once, it may start again later without a key press.
+      if (!this.context) return;
+      if (this.active && this.context.state === 'suspended') this.context.resume();
+      if (!this.active && this.context.state === 'running') this.context.suspend();
     },
     start(soundFont) {
       if (this.ready) return this.ready;
@@ -139,6 +150,8 @@ Module.quintrix = (function() {
     },
     play(bytes, soundFont, volume) {
       if (!this.context || typeof JSSynth === 'undefined') return 0;
+      this.active = true;
+      if (this.context.state === 'suspended') this.context.resume();
       const generation = ++this.generation;
       this.wanted = bytes;
       this.start(soundFont).then(() => {
@@ -168,6 +181,8 @@ Module.quintrix = (function() {
     },
     close() {
       this.stop();
+      this.active = false;
+      if (this.context && this.context.state === 'running') this.context.suspend();
     },
   };
 
@@ -200,10 +215,7 @@ Module.quintrix = (function() {
   if (shotButton) shotButton.addEventListener('click', () => push(4, []));
   // Leaving the page ends the game as closing the window does: it saves what would be lost.
   // A page that comes back from the browser's cache starts afresh.
-  window.addEventListener('pagehide', () => {
-    push(6, []);
-    if (quintrix.wake) quintrix.wake();
-  });
+  window.addEventListener('pagehide', () => push(6, []));
   window.addEventListener('pageshow', (e) => {
     if (e.persisted) location.reload();
   });
