@@ -5,7 +5,7 @@
 //
 // node tests/web/browser_test.mjs --page build/web --headless QUINTRIX-HEADLESS --data FILE,...
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
@@ -19,10 +19,12 @@ if (!args.page || !args.headless || !args.data) {
   process.exit(2);
 }
 
-// The headless runner's PNG screenshots: 8-bit RGB, unfiltered rows.
+// A PNG as 8-bit RGB: the headless runner's (RGB, unfiltered) and the browser's downloads
+// (RGBA, any filter).
 function readPng(file) {
   const png = readFileSync(file);
-  const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20), channels = png[25] === 6 ? 4 : 3;
+  if (png[24] !== 8 || (png[25] !== 2 && png[25] !== 6) || png[28] !== 0) throw new Error(`${file}: unexpected PNG`);
   const packed = [];
   for (let at = 8; at < png.length;) {
     const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
@@ -30,11 +32,19 @@ function readPng(file) {
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(packed));
-  const rgb = Buffer.alloc(width * height * 3);
+  const stride = width * channels, rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
-    if (raw[y * (width * 3 + 1)] !== 0) throw new Error(`${file}: filtered rows`);
-    raw.copy(rgb, y * width * 3, y * (width * 3 + 1) + 1, (y + 1) * (width * 3 + 1));
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0, b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + i] = (raw[y * (stride + 1) + 1 + i] + predicted) & 255;
+    }
   }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) rows.copy(rgb, i * 3, i * channels, i * channels + 3);
   return {width, height, rgb};
 }
 
@@ -61,8 +71,10 @@ const firstVisit = [
   ['click', 160, 100], ['wait', 1], ['shot', 'board'],
   // Players: human against human, player 1 in colour 10, OK.
   ['move', 100, 2], ['wait', 0.3], ['move', 100, 70], ['wait', 0.3], ['click', 100, 70], ['wait', 0.5],
-  ['click', 55, 87], ['click', 215, 109], ['click', 160, 150], ['wait', 1.5],
+  ['click', 55, 87], ['click', 115, 108], ['wait', 0.3], ['type', 'Z'], ['key', 'ENTER'], ['wait', 0.3],
+  ['click', 215, 109], ['click', 160, 150], ['wait', 1.5],
   ['click', 55, 55], ['click', 75, 55], ['click', 95, 55], ['wait', 0.5], ['shot', 'moves'],
+  ['screenshot', 'printscreen'],
 ];
 const secondVisit = [
   ['wait', 1], ['key', '2'], ['wait', 3.5], ['click', 160, 100], ['wait', 1.5], ['shot', 'reloaded'],
@@ -72,6 +84,7 @@ function headlessScript(steps, ending) {
   const lines = [];
   for (const [command, ...rest] of steps) {
     if (command === 'shot') lines.push('move 160 200', 'wait 0.1', `view ${rest[0]}.png`);
+    else if (command === 'screenshot') lines.push(`shot ${rest[0]}.png`);
     else lines.push([command, ...rest].join(' '));
   }
   return lines.concat(ending).join('\n') + '\n';
@@ -121,7 +134,8 @@ try {
   async function play(step) {
     const [command, ...rest] = step;
     if (command === 'wait') await sleep(rest[0] * 1000);
-    if (command === 'key') await page.keyboard.press(rest[0]);
+    if (command === 'key') await page.keyboard.press({ENTER: 'Enter'}[rest[0]] || rest[0]);
+    if (command === 'type') await page.keyboard.type(rest[0]);
     if (command === 'move') await page.mouse.move(...pagePoint(rest[0], rest[1]));
     if (command === 'click') {
       await page.mouse.move(...pagePoint(rest[0], rest[1]));
@@ -159,9 +173,27 @@ try {
           `(${got?.width}x${got?.height} against ${expected.width}x${expected.height}, ${differing} pixels differ, at ${where.join(' ')})`);
     await page.screenshot({path: join(work, `page-${name}.png`)});
   }
+  // PrintScreen downloads the screen as the window's PrintScreen saves it, without the pointer.
+  const downloads = join(work, 'downloads');
+  await (await browser.target().createCDPSession())
+      .send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  async function expectDownload(name) {
+    await page.keyboard.press('PrintScreen');
+    let file = null;
+    for (const end = Date.now() + 8000; !file && Date.now() < end; await sleep(100)) {
+      try {
+        file = readdirSync(downloads).find((f) => /^quintrix-\d{8}-\d{6}\.png$/.test(f));
+      } catch {}
+    }
+    const expected = readPng(join(work, `${name}.png`));
+    const got = file ? readPng(join(downloads, file)) : null;
+    check('PrintScreen downloads the screen as the headless runner shoots it',
+          got && got.width === expected.width && got.rgb.equals(expected.rgb), file || '(no download)');
+  }
   async function visit(steps) {
     for (const step of steps) {
       if (step[0] === 'shot') await expectPicture(step[1]);
+      else if (step[0] === 'screenshot') await expectDownload(step[1]);
       else await play(step);
     }
   }
