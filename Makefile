@@ -41,11 +41,16 @@ build: deps
 install: build
 	cmake --install build --prefix $(PREFIX)
 
-# Debian keeps games in /usr/games; the game finds its data from there just as from bin/.
+# Debian keeps games in /usr/games; the game finds its data from there just as from bin/. The
+# package is built with Debian's hardening flags.
 deb: PACKAGES += dpkg-dev lintian
 deb: deps
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF -DQUINTRIX_BENCH=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build build/deb -j $(JOBS)
 	cd build/deb && cpack -B $(CURDIR)/build
 	tools/check_package.sh build/quintrix_*.deb
