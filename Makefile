@@ -64,7 +64,7 @@ build-test: deps
 	cmake --build build/test -j $(JOBS)
 
 test: build-test
-	$(MAKE) web-page HOST_BUILD=build/test
+	$(MAKE) web-page HOST_BUILD=build/test WEB_WERROR=ON
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
@@ -82,12 +82,14 @@ fuzz: deps
 # libraries come prebuilt with Debian's package.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 HOST_BUILD ?= build
+WEB_WERROR ?= OFF
 web: build
 	$(MAKE) web-page HOST_BUILD=build
 
 web-page: deps node_modules/.package-lock.json
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
-	  -DQUINTRIX_HOST_BUILD=$(CURDIR)/$(HOST_BUILD) -DQUINTRIX_WEB_DIR=$(CURDIR)/build/web
+	  -DQUINTRIX_HOST_BUILD=$(CURDIR)/$(HOST_BUILD) -DQUINTRIX_WEB_DIR=$(CURDIR)/build/web \
+	  -DQUINTRIX_WERROR=$(WEB_WERROR)
 	$(EMSCRIPTEN_ENV) cmake --build build/web-build -j $(JOBS)
 
 # Plays the page at http://127.0.0.1:8080/ (PORT=... for another port).
