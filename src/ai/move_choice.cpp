@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "ai/line_keys.h"
 #include "ai/line_pattern.h"
@@ -22,7 +21,8 @@ using BestCells = BestCell[BestCellCount];
 
 // floor(n x R): a whole number from 0 to n - 1.
 float Draw(float n) {
-  return std::floor(n * Rnd());
+  // n x R is never negative, so cutting off the fraction rounds it down.
+  return static_cast<float>(static_cast<int32_t>(n * Rnd()));
 }
 
 // A cell met in scan order: the best so far, a tie with it, or neither.
