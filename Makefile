@@ -2,9 +2,11 @@
 # Both first install what a fresh Debian machine is missing. `make install PREFIX=... [DESTDIR=...]`
 # installs the game, `make deb` builds build/quintrix_<version>_<arch>.deb and checks it.
 
+# What building and playing needs; the tests and the web page need more (below).
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            zlib1g-dev console-setup-linux libfluidsynth-dev libadplug-dev timgm6mb-soundfont abcmidi \
-            xvfb xauth desktop-file-utils appstream emscripten chromium nodejs
+            zlib1g-dev console-setup-linux libfluidsynth-dev libadplug-dev timgm6mb-soundfont abcmidi
+WEB_PACKAGES := emscripten nodejs
+TEST_PACKAGES := xvfb xauth desktop-file-utils appstream chromium $(WEB_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
@@ -27,7 +29,8 @@ deps:
 	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 	@# Some Node.js builds bring their own npm, which Debian's npm package conflicts with.
-	@command -v npm >/dev/null 2>&1 || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+	@case " $(PACKAGES) " in *" nodejs "*) command -v npm >/dev/null 2>&1 || \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm;; esac
 
 # The page's synthesizer and the browser tests' driver, at the versions the lock file pins.
 node_modules/.package-lock.json: package.json package-lock.json
@@ -58,6 +61,7 @@ deb: deps
 run: build
 	cd build/game && ./quintrix
 
+build-test: PACKAGES += $(TEST_PACKAGES)
 build-test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUINTRIX_SANITIZE=ON -DQUINTRIX_BENCH=OFF \
 	  -DQUINTRIX_WERROR=ON -DQUINTRIX_WEB_PAGE=$(CURDIR)/build/web
@@ -86,6 +90,7 @@ WEB_WERROR ?= OFF
 web: build
 	$(MAKE) web-page HOST_BUILD=build
 
+web-page: PACKAGES += $(WEB_PACKAGES)
 web-page: deps node_modules/.package-lock.json
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
 	  -DQUINTRIX_HOST_BUILD=$(CURDIR)/$(HOST_BUILD) -DQUINTRIX_WEB_DIR=$(CURDIR)/build/web \
