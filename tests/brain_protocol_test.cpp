@@ -166,6 +166,29 @@ TEST(BrainProtocol, EndStopsTheSession) {
   EXPECT_FALSE(BrainFeed("START 15\nBOARD\n1,1,1\nEND\nDONE\n", replies));
 }
 
+TEST(BrainProtocol, ACommandInsideABoardDropsTheUnfinishedBoardAndIsCarriedOut) {
+  const std::string dropped = " before DONE: the unfinished BOARD is not taken";
+  EXPECT_EQ(Session("START 15\nBOARD\n1,1,1\nrestart\n"),
+            (Lines{"OK", "ERROR RESTART" + dropped, "OK"}));
+  // A board refused for want of a START is refused once.
+  EXPECT_EQ(Session("BOARD\n1,1,1\nSTART 15\n"),
+            (Lines{"ERROR no board yet: START comes first", "OK"}));
+  Lines r = Session("START 15\nTURN 7,7\nBOARD\n3,3,2\nTURN 4,4\n");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[2], "ERROR TURN" + dropped);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ParseMove(r[1], x, y)) << r[1];
+  ASSERT_TRUE(ParseMove(r[3], x, y)) << r[3];
+  // The game before the BOARD went on; the unfinished board's stone never came.
+  EXPECT_EQ(More("TAKEBACK 3,3\n"), Lines{"ERROR 3,3 holds no stone"});
+  for (const std::string& taken : {std::string("7,7"), std::string("4,4"), r[1], r[3]}) {
+    EXPECT_EQ(Error(More("TURN " + taken + "\n")), "ERROR") << taken;
+  }
+  // A new BOARD inside a BOARD starts the board afresh.
+  r = More("BOARD\n0,0,1\nBOARD\n0,0,2\n1,0,2\n2,0,2\n3,0,2\n0,5,1\n1,5,1\n2,5,1\nDONE\n");
+  EXPECT_EQ(r, (Lines{"ERROR BOARD" + dropped, "4,0"}));
+}
+
 TEST(BrainProtocol, TurnTakebackAndRestartKeepTheBoardRight) {
   Lines r = Session("START 5\nTURN 2,2\n");
   ASSERT_EQ(r.size(), 2u);

@@ -1,5 +1,6 @@
 #include "ai/brain_protocol.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -283,19 +284,35 @@ void BoardLine(std::string_view line, std::vector<std::string>& replies) {
       {static_cast<int>(xyf[0]), static_cast<int>(xyf[1]), static_cast<int>(xyf[2])});
 }
 
+// The commands that can follow a BOARD's stones only when its DONE was lost.
+bool EndsUnfinishedBoard(const std::string& word) {
+  static constexpr std::string_view Words[] = {"START", "RECTSTART", "RESTART", "BEGIN", "TURN",
+                                               "BOARD", "TAKEBACK",  "INFO",    "ABOUT"};
+  return std::find(std::begin(Words), std::end(Words), word) != std::end(Words);
+}
+
 void Command(std::string_view line, std::vector<std::string>& replies) {
   line = Trim(line);
-  if (ReadingBoard) {
-    if (Upper(line) == "END") {
-      Ended = true;
-    } else if (!line.empty()) {
-      BoardLine(line, replies);
-    }
-    return;
-  }
-  if (line.empty()) return;
   const size_t space = line.find_first_of(" \t");
   const std::string word = Upper(line.substr(0, space));
+  if (ReadingBoard) {
+    if (word == "END") {
+      Ended = true;
+      return;
+    }
+    if (!EndsUnfinishedBoard(word)) {
+      if (!line.empty()) BoardLine(line, replies);
+      return;
+    }
+    // A manager that starts anew in the middle of a BOARD is obeyed, or every later command
+    // would be refused as a bad stone; the unfinished board is dropped, the game stays as it was.
+    ReadingBoard = false;
+    BoardStones.clear();
+    if (!DiscardingBoard) {
+      replies.push_back("ERROR " + word + " before DONE: the unfinished BOARD is not taken");
+    }
+  }
+  if (line.empty()) return;
   const std::string_view args =
       space == std::string_view::npos ? std::string_view() : Trim(line.substr(space));
   auto noArguments = [&]() {
