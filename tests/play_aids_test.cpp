@@ -13,6 +13,7 @@
 #include "support/game.h"
 #include "support/testing.h"
 #include "ui/board_view.h"
+#include "ui/frames.h"
 
 namespace {
 
@@ -126,6 +127,17 @@ TEST_F(PlayAids, TheComputersPaceLetsAGameBeWatched) {
   EXPECT_EQ(MoveCount, 4);
   // Without it the computer fills the board with stones in the same time.
   EXPECT_GT(StonesShownAfter(0, "wait 3.5"), 20);
+}
+
+TEST_F(PlayAids, ATakeBackOfComputerAgainstComputerLeavesTheFrame) {
+  MarkLastMove = true;
+  ASSERT_EQ(StonesShownAfter(1, "wait 3.5"), 4);
+  const int c = MoveList(4, 1), r = MoveList(4, 2);
+  SaveBackdrop();  // as the menu bar does when it opens
+  TakeBack();      // removes nothing in this mode
+  EXPECT_EQ(MoveCount, 4);
+  EXPECT_EQ(CountPixels(10 * c, 10 * r, 10 * c + 8, 10 * r + 8, MarkColour), 32);
+  EXPECT_EQ(CountPixels(0, 0, 319, 199, MarkColour), 32);
 }
 
 }  // namespace

@@ -24,17 +24,19 @@ void TakeBack() {
   if (MoveCount < 2) return;
   ShowMouse(0);
   RestoreBackdrop();
-  ClearMoveMark();
   if (PlayerMode == 0) {
     // The human's move and the computer's answer go; the human is to move again.
+    ClearMoveMark();
     RemoveMove(MoveCount);
     RemoveMove(MoveCount - 1);
     MoveCount -= 2;
   } else if (PlayerMode == 2) {
+    ClearMoveMark();
     RemoveMove(MoveCount);
     CurrentPlayer = CurrentPlayer == 1 ? 2 : 1;
     MoveCount -= 1;
   }
+  // Computer against computer takes nothing back: its last stone keeps the play aid's frame.
   SaveBackdrop();
   ShowMouse(1);
 }
