@@ -1,8 +1,11 @@
 // pbrain-quintrix as a board program or match runner meets it: a process on pipes, and whole
 // games of two such processes refereed by quintrix-brain-match.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +69,51 @@ TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
   EXPECT_EQ(answers[4], "UNKNOWN command WHAT");
   // A MESSAGE says what the chosen cell is worth.
   EXPECT_NE(run.lines.size(), answers.size());
+}
+
+TEST_F(Pbrain, WaitsOnAPipeThatDoesNotBlockAndSaysWhenItCannotRead) {
+  // Some managers hand the brain a pipe set not to block; finding it empty is not its end.
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  const std::string path = GameFile("pbrain-quintrix");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    execl(path.c_str(), path.c_str(), nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  auto say = [&](const std::string& text) {
+    return write(in[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  };
+  auto answer = [&]() {
+    std::string line;
+    for (char ch = 0; read(out[0], &ch, 1) == 1 && ch != '\n';) line += ch;
+    return line;
+  };
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);  // a brain that left must not end the test
+  EXPECT_TRUE(say("START 15\n"));
+  EXPECT_EQ(answer(), "OK");
+  usleep(100000);  // the brain finds the pipe empty meanwhile
+  EXPECT_TRUE(say("ABOUT\nEND\n"));
+  EXPECT_EQ(answer().rfind("name=\"QUINTRIX\"", 0), 0u);
+  std::signal(SIGPIPE, previous);
+  close(in[1]);
+  close(out[0]);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // No input at all to read is a failure, not the end of a session.
+  const Outcome closed = RunProgram("sh -c \"exec " + Brain() + " <&-\"", "");
+  EXPECT_EQ(closed.status, 1);
+  ASSERT_EQ(closed.lines.size(), 1u);
+  EXPECT_EQ(closed.lines[0], "pbrain-quintrix: cannot read the commands: Bad file descriptor");
 }
 
 TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {

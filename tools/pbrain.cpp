@@ -1,10 +1,12 @@
 // pbrain-quintrix: the computer player for board programs and match runners, speaking the
 // five-in-a-row brain protocol on standard input and output.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,8 +36,18 @@ int main() {
   for (;;) {
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A manager may hand over its pipe set not to block: nothing yet is not the end.
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      poll(&input, 1, -1);
+      continue;
+    }
+    if (count < 0) {
+      std::fprintf(stderr, "pbrain-quintrix: cannot read the commands: %s\n", std::strerror(errno));
+      return 1;
+    }
     std::vector<std::string> replies;
-    if (count <= 0) {
+    if (count == 0) {
       BrainFeedEnd(replies);
       Send(replies);
       return 0;
