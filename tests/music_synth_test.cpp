@@ -2,6 +2,7 @@
 // FM chip and the SoundFont alike.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,17 +121,21 @@ TEST_P(Synth, ASongItCannotReadEndsAtOnce) {
 }
 
 TEST_P(Synth, WithoutItsInstrumentsTheMusicStaysSilent) {
-  SoundFontPath = "/nonexistent/none.sf2";
-  FmBankPath = "/nonexistent/NONE.FMB";
-  const Bytes song = ShortSong(4);
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SynthPlaySong(song.data(), song.size()));
-  const std::string error = ::testing::internal::GetCapturedStderr();
-  const char* missing =
-      GetParam() == SynthKind::Fm ? "/nonexistent/NONE.FMB" : "/nonexistent/none.sf2";
-  EXPECT_NE(error.find(missing), std::string::npos) << error;
-  EXPECT_FALSE(SynthSongPlaying());
-  EXPECT_EQ(Peak(Render(0.5f)), 0);
+  const std::string dir = TemporaryDirectory();
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+  // Missing, a pipe nobody writes into (which must not hold the game), a folder.
+  for (const std::string& path : {std::string("/nonexistent/none"), dir + "pipe", dir}) {
+    SoundFontPath = path;
+    FmBankPath = path;
+    const Bytes song = ShortSong(4);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SynthPlaySong(song.data(), song.size())) << path;
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    const std::string what = GetParam() == SynthKind::Fm ? "FM bank " : "SoundFont ";
+    EXPECT_NE(error.find("cannot load the " + what + path), std::string::npos) << error;
+    EXPECT_FALSE(SynthSongPlaying());
+    EXPECT_EQ(Peak(Render(0.5f)), 0);
+  }
 }
 
 // Where a song's last note ends on the chip, no key may stay down: a note the song never ends

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/fm_synth.h"
 #include "platform/host.h"
 #include "platform/sound.h"
@@ -50,8 +51,11 @@ bool StartSynth() {
   }
   fluid_synth_t* synth = new_fluid_synth(settings);
   bool ready = synth != nullptr;
+  // Only a plain file is handed to the loader: a pipe or a device named in the options would
+  // hold it, and the whole game with it, for ever.
   if (ready && kind == SynthKind::SoundFont &&
-      fluid_synth_sfload(synth, SoundFontPath.c_str(), 1) == FLUID_FAILED) {
+      (!FileExists(SoundFontPath) ||
+       fluid_synth_sfload(synth, SoundFontPath.c_str(), 1) == FLUID_FAILED)) {
     ReportToTerminal("Music: cannot load the SoundFont " + SoundFontPath +
                      "; the music stays silent.");
     ready = false;
