@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 class PortOptions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,6 +152,24 @@ TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
     ExpectDefaults();
     EXPECT_NE(Read().find(std::string("# one bad line\n") + c.line + "\n"), std::string::npos)
         << "the player's line is kept to be corrected";
+  }
+}
+
+TEST_F(PortOptions, AFileThatIsNoOptionsIsSaidOnceAndLeftAsItIs) {
+  const struct {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {std::string(2 << 20, '\n').replace(0, 12, "volume = 7\nx"), " is longer than 1 MiB"},
+      {"volume = 7\n\0\x89PNG\r\n\x1a\n\0\0\0\rIHDR\nno key\nno key\n"s, " is not a text file"},
+  };
+  for (const auto& c : cases) {
+    Write(c.text);
+    const std::string said = Load();
+    EXPECT_EQ(said,
+              path + c.said + "; it is left as it is, and every port option has its default.\n");
+    ExpectDefaults();
+    EXPECT_EQ(Read(), c.text) << c.said;
   }
 }
 

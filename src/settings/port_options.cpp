@@ -162,8 +162,18 @@ void ResetPortOptions() {
 
 void LoadPortOptions(const std::string& path) {
   ResetPortOptions();
-  const auto bytes = ReadFileBytes(path, 1 << 20);
+  // A thousand times what the game writes; a longer file is read no further.
+  constexpr size_t LongestFile = 1 << 20;
+  const auto bytes = ReadFileBytes(path, LongestFile + 1);
   std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  // Not options a player wrote: said once, not line by line, and never written back, which
+  // would cut the long one short and fill the other with keys.
+  const bool tooLong = text.size() > LongestFile;
+  if (tooLong || text.find('\0') != std::string::npos) {
+    ReportToTerminal(path + (tooLong ? " is longer than 1 MiB" : " is not a text file") +
+                     "; it is left as it is, and every port option has its default.");
+    return;
+  }
   std::vector<bool> seen(Table.size(), false);
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {

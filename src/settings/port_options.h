@@ -5,7 +5,8 @@
 // The file holds "key = value" lines and "#" comments. The first run writes every key with its
 // default; a later load adds keys that are missing and keeps everything else as the player left
 // it, unknown keys and comments too. A value that cannot be used is reported on standard error
-// and its default is used instead.
+// and its default is used instead. A file that holds no such lines (longer than 1 MiB, or not
+// text) is named once, read no further and never rewritten.
 #pragma once
 
 #include <string>
