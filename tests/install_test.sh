@@ -63,6 +63,17 @@ for args in "--bogus" "-x" "--data" "--windowed extra"; do
   check "$args: says what is wrong" sh -c 'echo "$1" | grep -q "^quintrix: .*" && echo "$1" | grep -q -- "--help"' - "$out"
 done
 
+# A fatal message waits for a key or the window's close, but never outlasts a terminating
+# signal: here the data folder the player named does not exist.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --data "$work/nowhere" >"$work/fatal.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 1 100); do grep -q "file missing" "$work/fatal.log" 2>/dev/null && break; sleep 0.1; done
+kill -TERM "$game_pid" 2>/dev/null
+for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+check "a fatal message ended on SIGTERM" sh -c '! kill -0 "$1" 2>/dev/null' - "$game_pid"
+kill -KILL "$game_pid" 2>/dev/null
+game_pid=
+
 # The installed game started by a player: no window system needed, the SDL dummy display does.
 find "$prefix" -printf '%p %s %m %T@\n' | sort >"$work/before"
 mkdir "$work/home"

@@ -29,6 +29,10 @@ void InstallTerminationHandlers() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+bool TerminationRequested() {
+  return TerminationSignal != 0;
+}
+
 void Poll(PollKind kind) {
   BackendPoll(kind);
   // The forced end itself polls (it may save and draw); it must not start over inside.

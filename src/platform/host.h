@@ -15,6 +15,8 @@ void ForcedExit();
 
 // From now on SIGINT, SIGTERM and SIGHUP end the program through ForcedExit at the next poll.
 void InstallTerminationHandlers();
+// Whether one of them has arrived.
+bool TerminationRequested();
 
 // A line for the player who started the game from a terminal.
 void ReportToTerminal(const std::string& line);

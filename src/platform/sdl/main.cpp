@@ -1,6 +1,7 @@
 // quintrix: the game in a window.
 #include <SDL.h>
 
+#include <csignal>
 #include <string>
 
 #include "core/command_line.h"
@@ -28,8 +29,13 @@ int main(int argc, char** argv) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  // The game ends by itself with status 0; anything else was a fatal message worth reading.
-  if (status != 0) HoldFatalMessage();
+  // The game ends by itself with status 0; anything else was a fatal message worth reading,
+  // unless a signal asked for the end. Nothing is left to save: a signal during the wait ends
+  // the program at once, as a session that logs out or a kill expects.
+  if (status != 0) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    if (!TerminationRequested()) HoldFatalMessage();
+  }
   CloseWindow();
   SDL_Quit();
   return status;
