@@ -90,6 +90,11 @@ TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
   std::string line;
   std::getline(err, line);
   EXPECT_EQ(line, "script.txt: line 2: unknown command 'bogus'");
+  // A script too long to read whole is refused, not run as far as it was read.
+  EXPECT_EQ(RunProgramWith("wait 1\n#" + std::string(16 << 20, '#') + "\nbogus\n", dir), 2);
+  std::ifstream tooLong(dir + "err.txt");
+  std::getline(tooLong, line);
+  EXPECT_EQ(line, "quintrix-headless: script.txt is longer than 16 MiB");
 }
 
 TEST(HeadlessProgram, TerminationSignalEndsTheRunThroughTheForcedExit) {

@@ -11,9 +11,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quintrix-headless SCRIPT\n");
     return 2;
   }
-  const auto bytes = ReadFileBytes(argv[1], 16u << 20);
+  // Read whole or not at all: a script cut short would run another timeline.
+  constexpr size_t LongestScript = 16u << 20;
+  const auto bytes = ReadFileBytes(argv[1], LongestScript + 1);
   if (!bytes) {
     std::fprintf(stderr, "quintrix-headless: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  if (bytes->size() > LongestScript) {
+    std::fprintf(stderr, "quintrix-headless: %s is longer than 16 MiB\n", argv[1]);
     return 2;
   }
   std::string error;
