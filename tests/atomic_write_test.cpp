@@ -61,9 +61,17 @@ TEST_F(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
   fs::create_directory(dir + "MOVELIST.QDX");  // a folder where the file should be
   EXPECT_FALSE(WriteFileAtomic(dir + "MOVELIST.QDX", Text("moves")));
   EXPECT_TRUE(fs::is_directory(dir + "MOVELIST.QDX"));
+  // A pipe (as a device, such as a shot written to /dev/null by root) is not the file's to take.
+  ASSERT_EQ(mkfifo((dir + "shot.png").c_str(), 0600), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteFileAtomic(dir + "shot.png", Text("picture")));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Could not write " + dir + "shot.png (not a plain file)"), std::string::npos)
+      << said;
+  EXPECT_TRUE(fs::is_fifo(dir + "shot.png"));
   EXPECT_FALSE(WriteFileAtomic(dir + "no such folder/STATS.QDX", Text("stats")));
   EXPECT_FALSE(WriteFileAtomic(dir, Text("no name")));
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"MOVELIST.QDX"});
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"MOVELIST.QDX", "shot.png"}));
 }
 
 TEST_F(AtomicWrite, TwoGamesWritingInOneFolderNeverCollide) {

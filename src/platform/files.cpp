@@ -105,6 +105,14 @@ bool WriteFileAtomic(const std::string& path, const Bytes& bytes) {
   // or replaced in the meantime cannot send the file elsewhere.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return failed("open the folder", errno);
+  // Only a file (or a link, which the rename replaces) gives way to the new one: a folder, a
+  // pipe or a device by that name stays, such as /dev/null for a game run as root.
+  struct stat present {};
+  if (fstatat(dir, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(present.st_mode) &&
+      !S_ISLNK(present.st_mode)) {
+    close(dir);
+    return failed("not a plain file", S_ISDIR(present.st_mode) ? EISDIR : EEXIST);
+  }
   // A name nobody else has, created by this call alone: never an existing file, never through a
   // planted link, never shared with a second game writing in the same folder.
   std::string temporary;

@@ -16,7 +16,8 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes = SI
 // Replaces the file with these bytes through a temporary file of its own in the same folder
 // (".NAME.XXXXXX.tmp", created exclusively, never through a link), synced and renamed over the
 // file, the folder synced after: a crash leaves the old file or the new one, never a torn one.
-// Returns false (and says why on standard error) when that fails; the old file then stays.
+// Returns false (and says why on standard error) when that fails; the old file then stays, as
+// does a folder, pipe or device that has the name.
 bool WriteFileAtomic(const std::string& path, const Bytes& bytes);
 // Removes the temporaries that a run killed in the middle of WriteFileAtomic left in the
 // directory ("" the current one) for these file names: plain files of this user only, never
