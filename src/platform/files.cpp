@@ -29,18 +29,25 @@ int64_t FileLength(const std::string& path) {
 }
 
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes) {
-  if (!FileExists(path)) return std::nullopt;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  // Opened without waiting and looked at through the open file itself: a pipe or a device put
+  // in the file's place after a look at its name can neither hold the game nor be read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
   Bytes bytes;
   uint8_t buffer[65536];
   while (bytes.size() < maxBytes) {
     const size_t want = std::min(sizeof buffer, maxBytes - bytes.size());
-    const size_t got = std::fread(buffer, 1, want, f);
+    const ssize_t got = read(fd, buffer, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
-    if (got < want) break;
   }
-  std::fclose(f);
+  close(fd);
   return bytes;
 }
 
