@@ -227,4 +227,34 @@ TEST_F(ForcedExit, EveryStageKeepsWhatItShouldAndNothingFalse) {
   }
 }
 
+// A file of the player's that is there but cannot be read (here a link to the one file every
+// process has that gives a read error at its start) ends the start naming it, and neither it nor
+// any other file is written over or deleted: the player's game and results wait for a fix.
+TEST_F(ForcedExit, AFileThatCannotBeReadEndsTheStartAndNothingIsWritten) {
+  for (const char* name : {"STATS.QDX", "OPTIONS.QDX", "MOVELIST.QDX"}) {
+    ClearGame();
+    DeleteFile(dir + "OPTIONS.QDX");
+    LoadOptions();
+    MoveCount = static_cast<int16_t>(HumanFour.moves.size());
+    ASSERT_TRUE(SaveOptions());
+    ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", Bytes(16, 1)));
+    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", MoveFile(HumanFour.moves)));
+    fs::remove(dir + name);
+    fs::create_symlink("/proc/self/mem", dir + name);
+    ASSERT_TRUE(FileUnreadable(dir + name)) << name;
+    std::vector<std::optional<Bytes>> before;
+    for (const char* other : {"STATS.QDX", "OPTIONS.QDX", "MOVELIST.QDX"})
+      before.push_back(File(other));
+
+    ClearGame();
+    EXPECT_EQ(RunWithScript(std::string(Boot) + "close\n", RunProgram), 1) << name;
+
+    EXPECT_TRUE(fs::is_symlink(dir + name)) << name;
+    size_t i = 0;
+    for (const char* other : {"STATS.QDX", "OPTIONS.QDX", "MOVELIST.QDX"})
+      EXPECT_EQ(File(other), before[i++]) << name << " then " << other;
+    fs::remove(dir + name);
+  }
+}
+
 }  // namespace

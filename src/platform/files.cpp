@@ -21,6 +21,10 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+bool FileUnreadable(const std::string& path) {
+  return FileExists(path) && !ReadFileBytes(path, 1);
+}
+
 int64_t FileLength(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return 0;
@@ -44,7 +48,11 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes) {
     const size_t want = std::min(sizeof buffer, maxBytes - bytes.size());
     const ssize_t got = read(fd, buffer, want);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   close(fd);

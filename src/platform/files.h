@@ -9,9 +9,13 @@
 using Bytes = std::vector<uint8_t>;
 
 bool FileExists(const std::string& path);
+// A file is there but its bytes cannot be had (no permission, a read error): such a file is the
+// player's all the same, and is never taken for missing and written over.
+bool FileUnreadable(const std::string& path);
 // Length in bytes; 0 when the file is missing or cannot be read.
 int64_t FileLength(const std::string& path);
-// The file's bytes, at most maxBytes of them; nothing when it cannot be opened.
+// The file's bytes, at most maxBytes of them; nothing when it cannot be opened or read, or is
+// no plain file.
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes = SIZE_MAX);
 // Replaces the file with these bytes through a temporary file of its own in the same folder
 // (".NAME.XXXXXX.tmp", created exclusively, never through a link), synced and renamed over the

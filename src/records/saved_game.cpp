@@ -59,12 +59,12 @@ void StopMusic() {
   FreeAllSongs();
 }
 
-// Every file has been tried; those that could not be written are named where the player looks,
-// in the top-left corner of the screen (the terminal has heard why), and the program ends.
-[[noreturn]] void EndUnwritten(const std::vector<std::string>& names) {
+// Every file has been tried; those that could not be read or written are named where the player
+// looks, in the top-left corner of the screen (the terminal has heard why), and the program ends.
+[[noreturn]] void EndWithFileErrors(const char* what, const std::vector<std::string>& names) {
   float y = 2;
   for (const std::string& name : names) {
-    const std::string message = " ERROR: Could not write " + name;
+    const std::string message = std::string(" ERROR: Could not ") + what + " " + name;
     if (ScreenMode() == 0) {
       PrintLine(message);
     } else {
@@ -80,6 +80,12 @@ void StopMusic() {
 
 void RestoreSavedGame() {
   const std::string file = SavedGameFile();
+  // A saved game that is there but cannot be read is neither lost to an empty board nor
+  // deleted: the program ends naming it, and nothing is written over it.
+  if (FileUnreadable(file)) {
+    StopMusic();
+    EndWithFileErrors("read", {file});
+  }
   RestoreSavedGameFrom(ReadFileBytes(file, SavedGameBytes).value_or(Bytes{}));
   DeleteFile(file);
   // From now on the game lives in memory only, and a forced end is what keeps it.
@@ -166,7 +172,7 @@ void ExitProgram() {
   }
   if (!SaveOptions()) unwritten.push_back("OPTIONS.QDX");
   StopMusic();
-  if (!unwritten.empty()) EndUnwritten(unwritten);
+  if (!unwritten.empty()) EndWithFileErrors("write", unwritten);
   ClearScreen();
   ShowBitmap(WorkingDir + "THANKS.QDX");
   // A click or a key, whichever comes first; a key counts without the mouse moving.
@@ -199,6 +205,6 @@ void ForcedExit() {
     if (!SaveStatistics()) unwritten.push_back("STATS.QDX");
   }
   StopMusic();
-  if (!unwritten.empty()) EndUnwritten(unwritten);
+  if (!unwritten.empty()) EndWithFileErrors("write", unwritten);
   EndProgram(0);
 }

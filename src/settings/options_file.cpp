@@ -81,6 +81,7 @@ void WriteRecord(const Bytes& bytes) {
 
 void LoadOptions() {
   const std::string path = OptionsPath();
+  if (FileUnreadable(path)) FileError("Could not read");
   // Only the first record counts; the bytes a short file lacks read as zero.
   Bytes record = ReadFileBytes(path, OptionsRecordBytes).value_or(Bytes{});
   if (record.empty()) {
