@@ -15,11 +15,13 @@ targets=${*:-$(cd "$build/fuzz" && ls fuzz-* | sed 's/^fuzz-//')}
 for t in $targets; do
   [ -x "$build/fuzz/fuzz-$t" ] || { echo "no fuzz target $t in $build/fuzz" >&2; exit 2; }
 done
-for t in $targets; do mkdir -p "$runs/$t/corpus" "$runs/$t/findings"; done
+# Each target's own temporary folder lies in its run folder: one that a crashing input leaves
+# behind goes with the next run instead of staying in the system's temporary folder.
+for t in $targets; do mkdir -p "$runs/$t/corpus" "$runs/$t/findings" "$runs/$t/tmp"; done
 
 echo "Fuzzing $(echo $targets | wc -w) targets for $seconds s each, $jobs at a time"
 printf '%s\n' $targets | xargs -P "$jobs" -I{} sh -c '
-  "$0/fuzz/fuzz-$1" -max_total_time="$2" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR="$3/$1/tmp" "$0/fuzz/fuzz-$1" -max_total_time="$2" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$3/$1/findings/" "$3/$1/corpus" "$4/$1" > "$3/$1/log" 2>&1 || true
   echo "  $1 done"' "$build" {} "$seconds" "$runs" "$corpus"
 
