@@ -59,23 +59,6 @@ void StopMusic() {
   FreeAllSongs();
 }
 
-// Every file has been tried; those that could not be read or written are named where the player
-// looks, in the top-left corner of the screen (the terminal has heard why), and the program ends.
-[[noreturn]] void EndWithFileErrors(const char* what, const std::vector<std::string>& names) {
-  float y = 2;
-  for (const std::string& name : names) {
-    const std::string message = std::string(" ERROR: Could not ") + what + " " + name;
-    if (ScreenMode() == 0) {
-      PrintLine(message);
-    } else {
-      FilledBox(0, y - 2, 6 * static_cast<float>(message.size()) + 3, y + 7, 0);
-      DrawText(2, y, 15, message);
-      y += 10;
-    }
-  }
-  EndProgram(1);
-}
-
 }  // namespace
 
 void RestoreSavedGame() {

@@ -7,7 +7,6 @@
 #include "core/mouse_wait.h"
 #include "core/user_folder.h"
 #include "platform/files.h"
-#include "platform/host.h"
 #include "platform/video.h"
 #include "settings/options.h"
 #include "ui/frames.h"
@@ -52,10 +51,7 @@ bool SaveStatistics() {
 }
 
 void LoadStatistics() {
-  if (FileUnreadable(StatisticsFile())) {
-    ReportToTerminal(" ERROR: Could not read " + StatisticsFile());
-    EndProgram(1);
-  }
+  if (FileUnreadable(StatisticsFile())) EndWithFileErrors("read", {StatisticsFile()});
   if (FileLength(StatisticsFile()) == 0) {
     Statistics = {};
     SaveStatistics();

@@ -5,10 +5,10 @@
 
 #include "core/board.h"
 #include "core/user_folder.h"
-#include "platform/host.h"
 #include "settings/options.h"
 #include "ui/board_view.h"
 #include "ui/mouse.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -67,21 +67,19 @@ int16_t Checked(const Bytes& record, size_t offset, int low, int high, int step 
   return GetInt16(DefaultRecord(), offset);
 }
 
-// Ends the program naming the file, as every unexpected file error does.
-void FileError(const std::string& what) {
-  ReportToTerminal(" ERROR: " + what + " " + OptionsPath());
-  EndProgram(1);
+[[noreturn]] void FileError(const char* what) {
+  EndWithFileErrors(what, {OptionsPath()});
 }
 
 void WriteRecord(const Bytes& bytes) {
-  if (!WriteFileAtomic(OptionsPath(), bytes)) FileError("Could not write");
+  if (!WriteFileAtomic(OptionsPath(), bytes)) FileError("write");
 }
 
 }  // namespace
 
 void LoadOptions() {
   const std::string path = OptionsPath();
-  if (FileUnreadable(path)) FileError("Could not read");
+  if (FileUnreadable(path)) FileError("read");
   // Only the first record counts; the bytes a short file lacks read as zero.
   Bytes record = ReadFileBytes(path, OptionsRecordBytes).value_or(Bytes{});
   if (record.empty()) {

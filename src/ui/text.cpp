@@ -2,6 +2,7 @@
 
 #include "core/working_dir.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -54,4 +55,20 @@ std::string InputText(float x, float y, float colour, float maxLength) {
       typed += key;
     }
   }
+}
+
+[[noreturn]] void EndWithFileErrors(const char* what, const std::vector<std::string>& names) {
+  float y = 2;
+  for (const std::string& name : names) {
+    const std::string message = std::string(" ERROR: Could not ") + what + " " + name;
+    ReportToTerminal(message);
+    if (ScreenMode() == 0) {
+      PrintLine(message);
+    } else {
+      FilledBox(0, y - 2, 6 * static_cast<float>(message.size()) + 3, y + 7, 0);
+      DrawText(2, y, 15, message);
+      y += 10;
+    }
+  }
+  EndProgram(1);
 }
