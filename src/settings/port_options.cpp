@@ -164,12 +164,13 @@ void LoadPortOptions(const std::string& path) {
   ResetPortOptions();
   // A thousand times what the game writes; a longer file is read no further.
   constexpr size_t LongestFile = 1 << 20;
-  if (FileUnreadable(path)) {
+  const auto bytes = ReadFileBytes(path, LongestFile + 1);
+  // There but not to be had: still the player's file, never taken for missing and written over.
+  if (!bytes && FileExists(path)) {
     ReportToTerminal(
         path + " cannot be read; it is left as it is, and every port option has its default.");
     return;
   }
-  const auto bytes = ReadFileBytes(path, LongestFile + 1);
   std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   // Not options a player wrote: said once, not line by line, and never written back, which
   // would cut the long one short and fill the other with keys.
