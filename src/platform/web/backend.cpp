@@ -40,7 +40,6 @@ uint64_t SeenGeneration = 0;
 bool Redraw = true;
 bool Running = false;
 bool Closing = false;  // the page is being left: the forced end runs without sleeping
-int HostButtons = 0;
 
 // Keys without text, by the page's key names: the BIOS codes the window gives for them.
 struct KeyCode {
@@ -113,8 +112,7 @@ void HandleEvents() {
         break;
       case WebButtons:
         MovePointer(numbers[1], numbers[2]);
-        HostButtons = static_cast<int>(numbers[0]);
-        ChangeHostButtons(HostButtons, NowMicroseconds());
+        ChangeHostButtons(static_cast<int>(numbers[0]), NowMicroseconds());
         LastActivity = NowMicroseconds();
         break;
       case WebKey:
