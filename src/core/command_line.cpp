@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/working_dir.h"
+#include "platform/files.h"
 
 #ifndef QUINTRIX_VERSION
 #define QUINTRIX_VERSION "unknown"
@@ -49,8 +50,7 @@ int ReadCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
       std::string dir = arg == "--data" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(7);
       if (dir.empty()) return Refuse("--data needs a folder");
-      if (dir.back() != '/') dir += '/';
-      DataDirectory = dir;
+      DataDirectory = WithSlash(dir);
     } else {
       return Refuse("unknown option '" + arg + "'");
     }

@@ -42,11 +42,6 @@ bool IsVirtualFileSystem(const std::string& directory) {
   }
 }
 
-std::string WithSlash(std::string directory) {
-  if (directory.empty() || directory.back() != '/') directory += '/';
-  return directory;
-}
-
 // A real file with something in it: an empty font is what a failed check leaves behind.
 bool HoldsFile(const std::string& directory, const std::string& fileName) {
   struct stat info {};

@@ -194,6 +194,11 @@ bool DeleteFile(const std::string& path) {
   return std::remove(path.c_str()) == 0;
 }
 
+std::string WithSlash(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
 uint8_t GetByte(const Bytes& bytes, size_t offset) {
   return offset < bytes.size() ? bytes[offset] : 0;
 }

@@ -28,6 +28,8 @@ bool WriteFileAtomic(const std::string& path, const Bytes& bytes);
 // through a link, never one that a write in progress holds.
 void RemoveStaleTemporaries(const std::string& directory, const std::vector<std::string>& names);
 bool DeleteFile(const std::string& path);
+// The directory as a prefix of the paths in it: ending in "/" ("" gives "/").
+std::string WithSlash(std::string directory);
 
 // Little-endian fields; reading beyond the end gives 0, as a short record reads on DOS.
 int16_t GetInt16(const Bytes& bytes, size_t offset);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 
 namespace {
 std::string Screenshots;
@@ -52,9 +53,7 @@ std::string ProgramDirectory() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
-  std::string dir = exe.parent_path().string();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  return WithSlash(exe.parent_path().string());
 }
 
 void SetScreenshotDirectory(const std::string& directory) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/host_view.h"
 #include "platform/keyboard.h"
@@ -172,11 +173,10 @@ int ButtonBit(uint8_t button) {
 void SaveScreenshot() {
   // The player is told where the picture went in a path that holds from any folder.
   std::error_code ec;
-  std::string dir =
-      std::filesystem::absolute(
-          ScreenshotDirectory().empty() ? std::string(".") : ScreenshotDirectory(), ec)
-          .lexically_normal();
-  if (dir.empty() || dir.back() != '/') dir += '/';
+  const std::string dir =
+      WithSlash(std::filesystem::absolute(
+                    ScreenshotDirectory().empty() ? std::string(".") : ScreenshotDirectory(), ec)
+                    .lexically_normal());
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
