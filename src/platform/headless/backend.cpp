@@ -133,16 +133,14 @@ void Apply(const Event& e) {
     case Action::Key:
       KeyboardHostPush(e.text);
       break;
-    case Action::Shot: {
-      int w = 0, h = 0;
-      const uint32_t* pixels = RenderVisibleScreen(w, h);
-      if (!WritePng(e.text, pixels, w, h)) ReportToTerminal("shot: cannot write " + e.text);
-      break;
-    }
+    case Action::Shot:
     case Action::View: {
+      // A view is the screen as the player sees it, with the driver's arrow over it.
+      const bool view = e.action == Action::View;
       int w = 0, h = 0;
-      const uint32_t* frame = ComposeFrame(w, h);
-      if (!WritePng(e.text, frame, w, h)) ReportToTerminal("view: cannot write " + e.text);
+      const uint32_t* pixels = view ? ComposeFrame(w, h) : RenderVisibleScreen(w, h);
+      if (!WritePng(e.text, pixels, w, h))
+        ReportToTerminal(std::string(view ? "view" : "shot") + ": cannot write " + e.text);
       break;
     }
     case Action::Record:
