@@ -1,8 +1,6 @@
 // The analyser program: a position on its input, every cell's score, fives and chance out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,8 +22,7 @@ Result Analyse(const std::string& input) {
   std::ofstream(dir + "in.txt") << input;
   const std::string command = "'" + GameFile("quintrix-analyse") + "' < '" + dir + "in.txt' > '" +
                               dir + "out.txt' 2> '" + dir + "err.txt'";
-  const int raw = std::system(command.c_str());
-  Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
+  Result result{RunCommand(command), {}, {}};
   std::ifstream out(dir + "out.txt");
   for (std::string line; std::getline(out, line);) result.lines.push_back(line);
   std::stringstream errors;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -71,8 +70,7 @@ int RunProgramWith(const std::string& script, const std::string& dir) {
   std::ofstream(dir + "script.txt") << script;
   const std::string command = "cd " + dir + " && " + QUINTRIX_GAME_DIR +
                               "quintrix-headless script.txt > out.txt 2> err.txt";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunCommand(command);
 }
 
 TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {

@@ -25,9 +25,7 @@ struct Outcome {
 Outcome RunProgram(const std::string& command, const std::string& input) {
   const std::string dir = TemporaryDirectory();
   std::ofstream(dir + "in.txt", std::ios::binary) << input;
-  const int raw =
-      std::system((command + " < '" + dir + "in.txt' > '" + dir + "out.txt' 2>&1").c_str());
-  Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+  Outcome run{RunCommand(command + " < '" + dir + "in.txt' > '" + dir + "out.txt' 2>&1"), {}};
   std::ifstream out(dir + "out.txt", std::ios::binary);
   for (std::string line; std::getline(out, line);) run.lines.push_back(line);
   std::filesystem::remove_all(dir);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -221,10 +220,7 @@ GeneratorRun RunFontGenerator(const std::string& source) {
   const std::string command = std::string(QUINTRIX_GAME_DIR) + "../tools/fontgen " + dir +
                               "font.txt " + dir + "OUT.FNT 2>&1";
   GeneratorRun run{0, "", dir};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) run.message += buffer;
-  run.status = pclose(pipe);
+  run.status = RunCommand(command, &run.message);
   return run;
 }
 
@@ -295,10 +291,7 @@ TEST(TextScreenFont, DrawsDoubleLinesAndRefusesAFontThatFakesThem) {
                               "../tools/psf2cpp /usr/share/consolefonts/Uni2-VGA16.psf.gz " + dir +
                               "font.cpp 32-126,186-188,200,201,205 2>&1";
   std::string message;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) message += buffer;
-  EXPECT_NE(pclose(pipe), 0);
+  EXPECT_NE(RunCommand(command, &message), 0);
   EXPECT_NE(message.find("draws character 201 (U+2554) as 213 (U+2552)"), std::string::npos)
       << message;
   EXPECT_FALSE(FileExists(dir + "font.cpp"));

@@ -7,6 +7,9 @@
 // Loads the script (failing the test on a script error) and runs the body against it;
 // returns the exit status as the headless runner would.
 int RunWithScript(const std::string& script, void (*body)());
+// Runs the command line through the shell; its exit status, or -1 if a signal ended it. With
+// output given, that receives what the command wrote to its standard output.
+int RunCommand(const std::string& command, std::string* output = nullptr);
 // A data file of the build, e.g. GameFile("QUINTRIX.FNT").
 std::string GameFile(const std::string& name);
 // A fresh, empty directory for one test's files, ending in "/"; removed with everything in it
