@@ -28,7 +28,6 @@ Outcome RunProgram(const std::string& command, const std::string& input) {
   Outcome run{RunCommand(command + " < '" + dir + "in.txt' > '" + dir + "out.txt' 2>&1"), {}};
   std::ifstream out(dir + "out.txt", std::ios::binary);
   for (std::string line; std::getline(out, line);) run.lines.push_back(line);
-  std::filesystem::remove_all(dir);
   return run;
 }
 

@@ -25,10 +25,7 @@ class PortOptions : public ::testing::Test {
     dir = TemporaryDirectory();
     path = dir + "quintrix.cfg";
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    ResetPortOptions();
-  }
+  void TearDown() override { ResetPortOptions(); }
   void Write(const std::string& text) const {
     ASSERT_TRUE(WriteFileAtomic(path, Bytes(text.begin(), text.end())));
   }

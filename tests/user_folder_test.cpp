@@ -45,7 +45,6 @@ class UserFolder : public ::testing::Test {
  protected:
   void SetUp() override { dir = TemporaryDirectory(); }
   void TearDown() override {
-    fs::remove_all(dir);
     UserDir.clear();
     WorkingDir.clear();
   }
