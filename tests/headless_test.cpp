@@ -98,14 +98,7 @@ TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
 TEST(HeadlessProgram, TerminationSignalEndsTheRunThroughTheForcedExit) {
   const std::string dir = PrepareGameDirectory();
   std::ofstream(dir + "script.txt") << "wait 900000\n";
-  const pid_t child = fork();
-  if (child == 0) {
-    freopen((dir + "err.txt").c_str(), "w", stderr);
-    if (chdir(dir.c_str()) == 0)
-      execl((std::string(QUINTRIX_GAME_DIR) + "quintrix-headless").c_str(), "quintrix-headless",
-            "script.txt", nullptr);
-    _exit(127);
-  }
+  const pid_t child = StartRunner(dir, "script.txt", dir + "err.txt");
   // Long before the script ends, however fast the machine.
   usleep(300000);
   kill(child, SIGTERM);

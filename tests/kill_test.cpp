@@ -1,7 +1,6 @@
 // The game killed outright (SIGKILL) at random moments around the writing of its files, on the
 // way out through the exit, the close and a terminating signal: every file is afterwards its old or
 // its new complete version, and the next start leaves no temporary file behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <poll.h>
@@ -109,16 +108,7 @@ std::string PrepareRun(const std::string& base, int run, const std::string& scri
 
 // The runner in the folder, its output thrown away.
 pid_t Start(const std::string& dir) {
-  const std::string runner = GameFile("quintrix-headless");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (chdir(dir.c_str()) == 0) execl(runner.c_str(), runner.c_str(), "script", nullptr);
-    _exit(127);
-  }
-  return pid;
+  return StartRunner(dir, "script", "/dev/null");
 }
 
 int Wait(pid_t pid) {

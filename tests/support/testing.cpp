@@ -1,5 +1,6 @@
 #include "support/testing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,19 @@ int RunCommand(const std::string& command, std::string* output) {
     if (output) output->append(buffer, n);
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t StartRunner(const std::string& dir, const std::string& script, const std::string& output) {
+  const std::string runner = GameFile("quintrix-headless");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    if (chdir(dir.c_str()) == 0) execl(runner.c_str(), runner.c_str(), script.c_str(), nullptr);
+    _exit(127);
+  }
+  return pid;
 }
 
 std::string GameFile(const std::string& name) {

@@ -1,6 +1,8 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ int RunWithScript(const std::string& script, void (*body)());
 // Runs the command line through the shell; its exit status, or -1 if a signal ended it. With
 // output given, that receives what the command wrote to its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+// Starts quintrix-headless in the folder on the script there, its standard output and error
+// written to the file ("/dev/null" throws them away); the runner's process id.
+pid_t StartRunner(const std::string& dir, const std::string& script, const std::string& output);
 // A data file of the build, e.g. GameFile("QUINTRIX.FNT").
 std::string GameFile(const std::string& name);
 // A fresh, empty directory for one test's files, ending in "/"; removed with everything in it
