@@ -2,7 +2,6 @@
 // makes of it.
 #include "analyse_position.h"
 
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "ai/win_chance.h"
 #include "core/board.h"
 #include "settings/options.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ struct InputError {
 int ParseNumber(int line, const std::string& word, int low, int high) {
   int value = 0;
   const bool plus = word.size() > 1 && word[0] == '+';  // weights are written -1, 0, +1
-  const char* end = word.data() + word.size();
-  const auto [at, error] = std::from_chars(word.data() + plus, end, value);
-  if (word.empty() || error != std::errc() || at != end || value < low || value > high) {
+  if (!IsWholeNumber(word.substr(plus), low, high, value)) {
     Fail(line, "\"" + word + "\" is not a whole number from " + std::to_string(low) + " to " +
                    std::to_string(high));
   }
