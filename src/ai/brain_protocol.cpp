@@ -86,12 +86,16 @@ std::string Cell(int x, int y) {
   return std::to_string(x) + "," + std::to_string(y);
 }
 
-std::string BoardSize() {
-  return std::to_string(BoardWidth) + "x" + std::to_string(BoardHeight);
-}
-
 bool OnBoard(int64_t x, int64_t y) {
   return x >= 0 && x < BoardWidth && y >= 0 && y < BoardHeight;
+}
+
+// A cell the manager names, read as whole numbers from 0: on the board, or an ERROR saying not.
+bool NamedCellOnBoard(int64_t x, int64_t y, std::vector<std::string>& replies) {
+  if (OnBoard(x, y)) return true;
+  replies.push_back("ERROR " + Cell(static_cast<int>(x), static_cast<int>(y)) + " is off the " +
+                    std::to_string(BoardWidth) + "x" + std::to_string(BoardHeight) + " board");
+  return false;
 }
 
 // The protocol counts cells from 0, the field from 1.
@@ -199,11 +203,7 @@ bool ParseCell(std::string_view args, const char* command, int& x, int& y,
                       "\"");
     return false;
   }
-  if (!OnBoard(xy[0], xy[1])) {
-    replies.push_back("ERROR " + Cell(static_cast<int>(xy[0]), static_cast<int>(xy[1])) +
-                      " is off the " + BoardSize() + " board");
-    return false;
-  }
+  if (!NamedCellOnBoard(xy[0], xy[1], replies)) return false;
   x = static_cast<int>(xy[0]), y = static_cast<int>(xy[1]);
   return true;
 }
@@ -265,11 +265,7 @@ void BoardLine(std::string_view line, std::vector<std::string>& replies) {
     replies.push_back("ERROR a BOARD line is X,Y,F or DONE, not \"" + Quote(line) + "\"");
     return;
   }
-  if (!OnBoard(xyf[0], xyf[1])) {
-    replies.push_back("ERROR " + Cell(static_cast<int>(xyf[0]), static_cast<int>(xyf[1])) +
-                      " is off the " + BoardSize() + " board");
-    return;
-  }
+  if (!NamedCellOnBoard(xyf[0], xyf[1], replies)) return;
   if (xyf[2] != 1 && xyf[2] != 2) {
     replies.push_back("ERROR a stone is 1 (own) or 2 (opponent's), not " + std::to_string(xyf[2]));
     return;
