@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/png.h"
 
 namespace {
@@ -318,13 +319,5 @@ int main(int argc, char** argv) {
     }
     return WritePng(argv[3], Icon(canvas, size).data(), size, size) ? 0 : 1;
   }
-  const std::vector<uint8_t> bytes = Bitmap(canvas);
-  const std::string temporary = std::string(argv[3]) + ".tmp";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
-      std::fclose(out) != 0 || std::rename(temporary.c_str(), argv[3]) != 0) {
-    std::fprintf(stderr, "%s: cannot write\n", argv[3]);
-    return 1;
-  }
-  return 0;
+  return WriteFileAtomic(argv[3], Bitmap(canvas)) ? 0 : 1;
 }
