@@ -2,6 +2,7 @@
 // setting, on fields made every way the game makes them, and the same games move for move.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
@@ -163,7 +164,7 @@ TEST_F(Scorer, FieldsReachedByMovesTakeBacksRestoresAndNewGamesScoreAlike) {
   // 137 moves: no five yet that would end it, or that the restore would refuse.
   PlayerMode = 2;
   Randomize(7);
-  int cells[MaxMoves][2];
+  std::array<int, 2> cells[MaxMoves];
   int moves = 0;
   while (moves < 60 && ChooseMove()) {
     cells[moves][0] = MoveColumn, cells[moves][1] = MoveRow;
@@ -183,12 +184,8 @@ TEST_F(Scorer, FieldsReachedByMovesTakeBacksRestoresAndNewGamesScoreAlike) {
   ExpectFieldAgrees("after five take-backs");
 
   // The game saved and restored onto a cleared field.
-  Bytes file(4 * MaxMoves, 0);
-  for (int n = 0; n < MoveCount; ++n) {
-    PutInt16(file, 4 * n, static_cast<int16_t>(cells[n][0]));
-    PutInt16(file, 4 * n + 2, static_cast<int16_t>(cells[n][1]));
-  }
-  ASSERT_TRUE(WriteFileAtomic(WorkingDir + "MOVELIST.QDX", file));
+  ASSERT_TRUE(
+      WriteFileAtomic(WorkingDir + "MOVELIST.QDX", SavedGameBytes({cells, cells + MoveCount})));
   ClearBoard();
   RestoreSavedGame();
   ASSERT_EQ(MoveCount, 55);

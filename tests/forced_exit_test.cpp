@@ -59,15 +59,6 @@ std::string Menu(int m, int k) {
   return "move " + x + " 2\nwait 0.2\nclick " + x + " " + std::to_string(15 * k + 12) + "\n";
 }
 
-Bytes MoveFile(const Cells& moves) {
-  Bytes file(4 * MaxMoves, 0);
-  for (size_t n = 0; n < moves.size(); ++n) {
-    PutInt16(file, 4 * n, static_cast<int16_t>(moves[n][0]));
-    PutInt16(file, 4 * n + 2, static_cast<int16_t>(moves[n][1]));
-  }
-  return file;
-}
-
 Record StatisticsIn(const Bytes& file) {
   Record record{};
   for (size_t i = 0; i < 8; ++i) record[i] = GetInt16(file, 2 * i);
@@ -175,7 +166,7 @@ TEST_F(ForcedExit, EveryStageKeepsWhatItShouldAndNothingFalse) {
     Bytes stats;
     for (size_t i = 0; i < 8; ++i) PutInt16(stats, 2 * i, Before[i]);
     ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", stats));
-    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", MoveFile(s.position->moves)));
+    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", SavedGameBytes(s.position->moves)));
     const auto options = File("OPTIONS.QDX"), moves = File("MOVELIST.QDX");
 
     ClearGame();
@@ -195,7 +186,7 @@ TEST_F(ForcedExit, EveryStageKeepsWhatItShouldAndNothingFalse) {
       EXPECT_EQ(game.has_value(), s.moves > 0) << label;
       if (game) {
         // The position's moves, then whatever was played on it, then nothing.
-        const Bytes before = MoveFile(s.position->moves);
+        const Bytes before = SavedGameBytes(s.position->moves);
         EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4 * s.position->moves.size(),
                                game->begin()))
             << label;
@@ -238,7 +229,7 @@ TEST_F(ForcedExit, AFileThatCannotBeReadEndsTheStartAndNothingIsWritten) {
     MoveCount = static_cast<int16_t>(HumanFour.moves.size());
     ASSERT_TRUE(SaveOptions());
     ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", Bytes(16, 1)));
-    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", MoveFile(HumanFour.moves)));
+    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", SavedGameBytes(HumanFour.moves)));
     fs::remove(dir + name);
     fs::create_symlink("/proc/self/mem", dir + name);
     ASSERT_TRUE(FileUnreadable(dir + name)) << name;

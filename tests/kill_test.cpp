@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/game.h"
 #include "support/testing.h"
 
 namespace {
@@ -61,13 +62,8 @@ constexpr const char* CloseAtTheBootPrompt = "wait 0.5\nclose\nwait 1\n";
 
 // The files of a game in progress: player 1 with an open four on row 5 and to move.
 void WriteOldFiles(const std::string& dir) {
-  const int moves[8][2] = {{10, 5}, {10, 12}, {11, 5}, {12, 12},
-                           {12, 5}, {14, 12}, {13, 5}, {16, 12}};
-  Bytes game(2160, 0);
-  for (int n = 0; n < 8; ++n) {
-    PutInt16(game, 4 * n, static_cast<int16_t>(moves[n][0]));
-    PutInt16(game, 4 * n + 2, static_cast<int16_t>(moves[n][1]));
-  }
+  const Bytes game =
+      SavedGameBytes({{10, 5}, {10, 12}, {11, 5}, {12, 12}, {12, 5}, {14, 12}, {13, 5}, {16, 12}});
   // The default options but for the game (8 moves, player 1 to move) and a grid style of 9,
   // which the game puts right: every path's new options differ from the old ones.
   Bytes options = {12, 0, 'X', 9, 0, 'O'};

@@ -4,6 +4,7 @@
 
 #include "core/board.h"
 #include "core/working_dir.h"
+#include "platform/files.h"
 #include "platform/video.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
@@ -45,6 +46,15 @@ void PlayMoves(const int (*cells)[2], int moves) {
   MoveCount = static_cast<int16_t>(moves);
   CurrentPlayer = static_cast<int16_t>(moves % 2 == 0 ? 1 : 2);
   RedrawGameScreen();
+}
+
+Bytes SavedGameBytes(const std::vector<std::array<int, 2>>& moves) {
+  Bytes file(4 * MaxMoves, 0);
+  for (size_t n = 0; n < moves.size(); ++n) {
+    PutInt16(file, 4 * n, static_cast<int16_t>(moves[n][0]));
+    PutInt16(file, 4 * n + 2, static_cast<int16_t>(moves[n][1]));
+  }
+  return file;
 }
 
 void NextStart() {

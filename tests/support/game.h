@@ -1,10 +1,15 @@
 // Setting up the whole game for tests that play it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A fresh working directory holding copies of the game's data files; sets WorkingDir to it.
 std::string PrepareGameDirectory();
+// The bytes of a saved game (MOVELIST.QDX) holding the moves (column, row), player 1's first.
+std::vector<uint8_t> SavedGameBytes(const std::vector<std::array<int, 2>>& moves);
 // The game screen as the start-up leaves it: mouse set up, font and menus loaded, graphics
 // mode 7 with the empty board drawn, the working settings at their defaults.
 void PrepareGameScreen();
