@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -191,7 +192,7 @@ TEST_F(SavedGameTest, WithoutAGameTheFarewellComesAtOnce) {
 }
 
 TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
-  using Entries = std::vector<std::pair<int, int>>;
+  using Entries = std::vector<std::array<int, 2>>;
   const struct {
     const char* what;
     Entries entries;
@@ -220,12 +221,7 @@ TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
           ((col / 2 + r) % 2 == 0 ? mine : theirs).push_back({col, r});
       for (size_t n = 0; n < mine.size(); ++n) entries.insert(entries.end(), {mine[n], theirs[n]});
     }
-    Bytes file(2160, 0);
-    for (size_t n = 0; n < entries.size(); ++n) {
-      PutInt16(file, 4 * n, static_cast<int16_t>(entries[n].first));
-      PutInt16(file, 4 * n + 2, static_cast<int16_t>(entries[n].second));
-    }
-    ASSERT_TRUE(WriteFileAtomic(SavedGame(), file));
+    ASSERT_TRUE(WriteFileAtomic(SavedGame(), SavedGameBytes(entries)));
     ClearGame();
     FillScreen(0);
     MoveCount = 3;  // what the options said
