@@ -8,7 +8,7 @@
 #include "ai/move_choice.h"
 #include "ai/quiet_game.h"
 #include "core/board.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "settings/options.h"
 
 namespace {

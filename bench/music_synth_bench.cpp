@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/fm_synth.h"
-#include "platform/host.h"
-#include "platform/sound.h"
-#include "platform/synth.h"
+#include "platform/audio/fm_synth.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
 
 namespace {
 

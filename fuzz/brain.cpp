@@ -9,7 +9,7 @@
 #include "ai/brain_protocol.h"
 #include "core/board.h"
 #include "fuzzing.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // searched for as at start-up, and DOS gets every block back.
 #include "fuzzing.h"
 #include "music/driver.h"
-#include "platform/midi_driver.h"
+#include "platform/pc/midi_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzing();

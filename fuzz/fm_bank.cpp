@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzzing.h"
-#include "platform/fm_synth.h"
+#include "platform/audio/fm_synth.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzing();

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "core/working_dir.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/video.h"
+#include "platform/headless/headless.h"
+#include "platform/host/host.h"
+#include "platform/pc/video.h"
 
 namespace {
 std::string Folder;

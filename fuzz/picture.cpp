@@ -2,7 +2,7 @@
 #include "ui/picture.h"
 
 #include "fuzzing.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzing();

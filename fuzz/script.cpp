@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fuzzing.h"
-#include "platform/headless.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzing();

@@ -5,9 +5,9 @@
 #include "fuzzing.h"
 #include "music/driver.h"
 #include "music/songs.h"
-#include "platform/midi_driver.h"
-#include "platform/sound.h"
-#include "platform/synth.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
+#include "platform/pc/midi_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzing();

@@ -14,7 +14,7 @@
 #include "ai/quiet_game.h"
 #include "core/board.h"
 #include "core/five.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "settings/options.h"
 #include "support/testing.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "support/testing.h"
 
 namespace {

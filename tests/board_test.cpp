@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/five.h"
-#include "platform/headless.h"
-#include "platform/video.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/board.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "support/testing.h"
 #include "ui/text.h"

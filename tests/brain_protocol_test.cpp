@@ -14,7 +14,7 @@
 
 #include "ai/quiet_game.h"
 #include "core/board.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 namespace {
 

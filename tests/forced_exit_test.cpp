@@ -11,8 +11,8 @@
 
 #include "core/board.h"
 #include "core/startup.h"
-#include "platform/files.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/pc/video.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "settings/options_file.h"

@@ -1,5 +1,5 @@
 // The headless runner: its script language, its timeline and its exit statuses.
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,10 +9,10 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "platform/host/png.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "support/game.h"
 #include "support/testing.h"
 

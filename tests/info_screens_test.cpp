@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"

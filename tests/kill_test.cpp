@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "support/game.h"
 #include "support/testing.h"
 

@@ -9,9 +9,9 @@
 
 #include "core/board.h"
 #include "core/working_dir.h"
-#include "platform/files.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "support/testing.h"
 #include "ui/board_view.h"

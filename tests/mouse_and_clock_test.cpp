@@ -3,11 +3,11 @@
 
 #include "core/mouse_wait.h"
 #include "core/timing.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/headless/headless.h"
+#include "platform/host/host.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 #include "ui/mouse.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "music/driver.h"
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "support/testing.h"
 
 namespace {

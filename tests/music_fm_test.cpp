@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/fm_synth.h"
+#include "platform/audio/fm_synth.h"
 #include "support/testing.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/fm_synth.h"
-#include "platform/midi_driver.h"
-#include "platform/sound.h"
-#include "platform/synth.h"
+#include "platform/audio/fm_synth.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
+#include "platform/pc/midi_driver.h"
 #include "support/midi_fixture.h"
 #include "support/testing.h"
 

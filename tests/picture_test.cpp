@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/working_dir.h"
-#include "platform/files.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 #include "ui/mouse.h"
 #include "ui/text.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/main_loop.h"
-#include "platform/files.h"
-#include "platform/sound.h"
-#include "platform/synth.h"
-#include "platform/window_options.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
+#include "platform/host/files.h"
+#include "platform/host/window_options.h"
 #include "support/testing.h"
 #include "ui/board_view.h"
 

@@ -1,7 +1,7 @@
 // Pixel rules of the drawing primitives and the bevelled frames.
 #include <gtest/gtest.h>
 
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 #include "ui/frames.h"
 

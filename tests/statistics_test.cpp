@@ -9,8 +9,8 @@
 
 #include "core/board.h"
 #include "core/working_dir.h"
-#include "platform/files.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "support/testing.h"
 #include "ui/frames.h"

@@ -5,8 +5,8 @@
 
 #include "core/board.h"
 #include "core/working_dir.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "support/game.h"
 #include "support/testing.h"

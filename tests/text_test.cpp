@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/working_dir.h"
-#include "platform/files.h"
-#include "platform/textfont.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/pc/textfont.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 
 namespace {

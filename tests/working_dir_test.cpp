@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/pc/video.h"
 #include "support/testing.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@ set(QUINTRIX_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH
 if(NOT EXISTS ${QUINTRIX_SOUNDFONT})
   message(WARNING "SoundFont ${QUINTRIX_SOUNDFONT} not found: the music will stay silent")
 endif()
-add_library(quintrix_fluidsynth STATIC ${CMAKE_SOURCE_DIR}/src/platform/synth.cpp)
+add_library(quintrix_fluidsynth STATIC ${CMAKE_SOURCE_DIR}/src/platform/audio/synth.cpp)
 target_include_directories(quintrix_fluidsynth PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(quintrix_fluidsynth PUBLIC PkgConfig::FLUIDSYNTH)
 target_compile_definitions(quintrix_fluidsynth PUBLIC QUINTRIX_SOUNDFONT="${QUINTRIX_SOUNDFONT}")

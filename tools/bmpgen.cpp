@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/png.h"
+#include "platform/host/files.h"
+#include "platform/host/png.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fm_bank.h"
+#include "platform/audio/fm_bank.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ai/brain_protocol.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 namespace {
 

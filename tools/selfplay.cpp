@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ai/quiet_game.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "whole_number.h"
 
 namespace {

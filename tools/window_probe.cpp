@@ -25,14 +25,14 @@
 #include <vector>
 
 #include "core/mouse_wait.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/png.h"
+#include "platform/audio/sound.h"
+#include "platform/host/host.h"
+#include "platform/host/png.h"
+#include "platform/host/window_options.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "platform/sdl/window.h"
-#include "platform/sound.h"
-#include "platform/video.h"
-#include "platform/window_options.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
 

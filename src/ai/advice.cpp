@@ -5,7 +5,7 @@
 #include "core/board.h"
 #include "core/mouse_wait.h"
 #include "core/timing.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"

@@ -5,7 +5,7 @@
 
 #include "ai/line_keys.h"
 #include "ai/line_pattern.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "settings/options.h"
 
 ScoreCells ScoreGrid{};

@@ -1,7 +1,7 @@
 #include "ai/settings_dialog.h"
 
 #include "core/mouse_wait.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/working_dir.h"
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 #ifndef QUINTRIX_VERSION
 #define QUINTRIX_VERSION "unknown"

@@ -2,7 +2,7 @@
 
 #include "core/board.h"
 #include "core/timing.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace {
 

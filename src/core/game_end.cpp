@@ -3,7 +3,7 @@
 #include "core/board.h"
 #include "core/mouse_wait.h"
 #include "core/timing.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "settings/options.h"

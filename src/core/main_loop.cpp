@@ -7,7 +7,7 @@
 #include "core/five.h"
 #include "core/game_end.h"
 #include "core/mouse_wait.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
 #include "ui/mouse.h"

@@ -1,6 +1,6 @@
 #include "core/timing.h"
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 void Delay(float seconds) {
   const float start = Timer();

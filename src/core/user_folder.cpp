@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/working_dir.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 std::string UserDir;
 

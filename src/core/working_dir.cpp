@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/pc/video.h"
 
 namespace {
 

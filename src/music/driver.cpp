@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 Registers RegisterBlock = {};
 int16_t SbmidiInterrupt = 0;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 extern Registers RegisterBlock;
 extern int16_t SbmidiInterrupt;

@@ -6,9 +6,9 @@
 
 #include "core/working_dir.h"
 #include "music/driver.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/host.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/pc/clock.h"
 #include "settings/options.h"
 
 int16_t MusicEnabled = 0;

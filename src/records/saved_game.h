@@ -6,7 +6,7 @@
 #include <vector>
 
 // Set once RestoreSavedGame has read the saved game back: from then on a forced end (ForcedExit,
-// platform/host.h) writes the game, the options and the statistics; before, it writes nothing.
+// platform/host/host.h) writes the game, the options and the statistics; before, it writes nothing.
 extern bool SavedGameRead;
 
 // Puts the saved game on the board and the screen and removes its file; the move count and the

@@ -1,5 +1,5 @@
 #include "core/mouse_wait.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "settings/dialogs.h"
 #include "settings/options.h"
 #include "ui/board_view.h"

@@ -1,7 +1,7 @@
 // The options record in the user folder's "OPTIONS.QDX": 34 bytes, written only at exit.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 constexpr int OptionsRecordBytes = 34;
 

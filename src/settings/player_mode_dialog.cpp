@@ -3,7 +3,7 @@
 
 #include "core/board.h"
 #include "core/mouse_wait.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "settings/dialogs.h"
 #include "settings/options.h"
 #include "ui/board_view.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/main_loop.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/sound.h"
-#include "platform/synth.h"
-#include "platform/window_options.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/host/window_options.h"
 #include "ui/board_view.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/board_view.h"
 
 #include "core/board.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "settings/options.h"
 #include "ui/frames.h"
 #include "ui/text.h"

@@ -1,7 +1,7 @@
 #include "ui/frames.h"
 
 #include "core/timing.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "ui/text.h"
 
 namespace {

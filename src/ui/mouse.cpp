@@ -1,8 +1,8 @@
 #include "ui/mouse.h"
 
-#include "platform/host.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/host/host.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 
 MouseReading MouseState{};
 

@@ -6,9 +6,9 @@
 #include "core/mouse_wait.h"
 #include "core/timing.h"
 #include "core/working_dir.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/pc/video.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
 

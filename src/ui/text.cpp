@@ -1,10 +1,10 @@
 #include "ui/text.h"
 
 #include "core/working_dir.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/video.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/video.h"
 
 int16_t FontTable[FontCharacters][FontRowsPerCharacter + 1]{};
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 // A one-track song at 120 beats a minute (96 ticks a beat): a square-lead quarter note every
 // beat for the given number of beats, with a bass drum on channel 10, then the end of track.

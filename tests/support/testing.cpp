@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "core/working_dir.h"
-#include "platform/headless.h"
-#include "platform/synth.h"
-#include "platform/video.h"
+#include "platform/audio/synth.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/video.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
 

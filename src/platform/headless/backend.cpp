@@ -1,6 +1,6 @@
 // The headless backend: a full citizen beside the window, not a mock. Time is virtual, so
 // every wait ends deterministically and costs no wall time.
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,16 +9,16 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/host_view.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/png.h"
-#include "platform/sound.h"
-#include "platform/video.h"
-#include "platform/window_options.h"
+#include "platform/audio/sound.h"
+#include "platform/headless/headless.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
+#include "platform/host/host_view.h"
+#include "platform/host/png.h"
+#include "platform/host/window_options.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "core/startup.h"
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/host.h"
+#include "platform/headless/headless.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/host.h"
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/command_line.h"
 #include "core/startup.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/sdl/window.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The web backend: shows the visible screen on the page's canvas, turns the page's mouse and
 // keyboard into the driver's and the BIOS's input as the window does, and lets the browser run
 // while the game waits: the polls sleep through Asyncify, which hands the browser its turn.
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -10,13 +10,13 @@
 #include <string>
 
 #include "core/startup.h"
-#include "platform/host.h"
-#include "platform/host_view.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/host/host.h"
+#include "platform/host/host_view.h"
+#include "platform/host/window_options.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 #include "platform/web/web.h"
-#include "platform/window_options.h"
 
 namespace {
 

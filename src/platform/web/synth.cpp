@@ -1,9 +1,9 @@
 // The synthesizer of the web page: FluidSynth compiled for the web (js-synthesizer) with the
 // same SoundFont and gain as the native one, at the music's volume, in the page's audio.
-#include "platform/synth.h"
+#include "platform/audio/synth.h"
 
-#include "platform/host.h"
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
+#include "platform/host/host.h"
 #include "platform/web/web.h"
 
 std::string SoundFontPath = QUINTRIX_SOUNDFONT;

@@ -14,7 +14,7 @@ endif()
 
 # The page plays its music through FluidSynth in the page and writes no PNG itself (the page's
 # canvas makes the screenshots), so neither the native synthesizer nor the PNG writer is in.
-list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png.cpp)
+list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/host/png.cpp)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 set(WEB_PARTS ${CMAKE_SOURCE_DIR}/src/platform/web)
 

@@ -1,4 +1,4 @@
-#include "platform/synth.h"
+#include "platform/audio/synth.h"
 
 #include <fluidsynth.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/fm_synth.h"
-#include "platform/host.h"
-#include "platform/sound.h"
+#include "platform/audio/fm_synth.h"
+#include "platform/audio/sound.h"
+#include "platform/host/files.h"
+#include "platform/host/host.h"
 
 #ifndef QUINTRIX_SOUNDFONT
 #define QUINTRIX_SOUNDFONT "/usr/share/sounds/sf2/TimGM6mb.sf2"

@@ -1,4 +1,4 @@
-#include "platform/fm_synth.h"
+#include "platform/audio/fm_synth.h"
 
 extern "C" {
 #include <adplug/nukedopl.h>
@@ -8,7 +8,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 
 FmPatch FmPrograms[128];
 FmPatch FmDrums[128];

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 struct PictureArea {
   int x = 0, y = 0, w = 1, h = 1;

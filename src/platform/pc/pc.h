@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 // The registers a software interrupt takes and returns.
 struct Registers {

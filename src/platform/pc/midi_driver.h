@@ -2,7 +2,7 @@
 // DOS memory block, in the background, through the synthesizer.
 #pragma once
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 // The driver's interrupt handler; BX holds the function:
 //   4  AX = 0, DX = the song's segment: ends whatever plays and takes that song as the next one

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 // One operator's registers as the chip takes them.
 struct FmOperator {

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 bool FileExists(const std::string& path) {
   std::error_code ec;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fm_bank.h"
+#include "platform/audio/fm_bank.h"
 
 constexpr int FmChannels = 18;  // two-operator channels of the chip
 constexpr int FmMidiChannels = 16;

@@ -1,11 +1,11 @@
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
 
-#include "platform/midi_driver.h"
+#include "platform/pc/midi_driver.h"
 
 int64_t PeekCount = 0;
 int64_t InterruptCount = 0;

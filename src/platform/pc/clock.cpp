@@ -1,6 +1,6 @@
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 namespace {
 // The PC timer ticks 1193182 / 65536 times a second.

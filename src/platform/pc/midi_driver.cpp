@@ -1,10 +1,10 @@
-#include "platform/midi_driver.h"
+#include "platform/pc/midi_driver.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/synth.h"
+#include "platform/audio/synth.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/backend.h"
-#include "platform/files.h"
+#include "platform/host/backend.h"
+#include "platform/host/files.h"
 
 namespace {
 std::string Screenshots;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 namespace {
 std::mt19937 Generator{12345};

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/textfont.h"
-#include "platform/video.h"
+#include "platform/pc/textfont.h"
+#include "platform/pc/video.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // where the host pointer is and which buttons are down.
 #include <algorithm>
 
-#include "platform/backend.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/host/backend.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 
 namespace {
 

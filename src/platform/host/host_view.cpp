@@ -1,4 +1,4 @@
-#include "platform/host_view.h"
+#include "platform/host/host_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
-#include "platform/window_options.h"
+#include "platform/host/window_options.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 
 int SoundVolume = 100;
 

@@ -1,11 +1,11 @@
-#include "platform/png.h"
+#include "platform/host/png.h"
 
 #include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 #include <deque>
 
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 namespace {
 std::deque<std::string> Keys;

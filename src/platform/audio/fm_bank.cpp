@@ -1,4 +1,4 @@
-#include "platform/fm_bank.h"
+#include "platform/audio/fm_bank.h"
 
 #include <algorithm>
 #include <set>

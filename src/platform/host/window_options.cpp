@@ -1,4 +1,4 @@
-#include "platform/window_options.h"
+#include "platform/host/window_options.h"
 
 bool FullscreenWindow = false;
 int WindowWidth = 0, WindowHeight = 0;
