@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/host/backend.h"
 #include "platform/host/png.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
@@ -17,6 +18,14 @@
 #include "support/testing.h"
 
 namespace {
+
+// A program that only asks the driver for the pointer, until the script runs out.
+void ReadMouseForEver() {
+  for (;;) {
+    uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    MouseDriver(ax, bx, cx, dx);
+  }
+}
 
 TEST(Script, ErrorsNameTheLine) {
   struct Case {
@@ -52,18 +61,48 @@ TEST(Script, LinesTakeEffectOnTheirTimeline) {
   // move 0.02, click 0.1 (down at once, up after 0.05), key 0.05, wait.
   std::string error;
   ASSERT_TRUE(LoadScript("move 10 20\nclick 30 40 right\nkey UP\nwait 1\n", error)) << error;
-  EXPECT_EQ(RunHeadless([] {
-              for (;;) {
-                uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
-                MouseDriver(ax, bx, cx, dx);
-              }
-            }),
-            3);
+  EXPECT_EQ(RunHeadless(ReadMouseForEver), 3);
   EXPECT_EQ(VirtualMilliseconds(), 20 + 100 + 50 + 1000);
   EXPECT_EQ(MouseDriverX(), 60);  // pixel 30 is driver 60 in the 320-wide modes
   EXPECT_EQ(MouseDriverY(), 40);
   EXPECT_EQ(MouseDriverButtons(), 0);
   EXPECT_EQ(InKey(), std::string("\0H", 2));
+}
+
+// Written the way scripts were before coordinates and times had their ranges checked: a sign
+// before a number, an hour with a leading zero. They still mean what they meant.
+TEST(Script, SignsAndUnpaddedHoursAreReadAsBefore) {
+  SetScreenMode(7);
+  std::string error;
+  ASSERT_TRUE(LoadScript("at 009:30:00\nmove +5 +10\n", error)) << error;
+  EXPECT_EQ(RunHeadless(ReadMouseForEver), 3);
+  EXPECT_EQ(MouseDriverX(), 10);
+  EXPECT_EQ(MouseDriverY(), 10);
+  EXPECT_EQ(BackendMillisecondsSinceMidnight(), (9 * 3600 + 30 * 60) * 1000 + 20);
+  // The ranges hold whatever way the number is written.
+  for (const char* script : {"move +32768 0\n", "at 024:00:00\n", "move +-5 0\n", "move ++5 0\n"})
+    EXPECT_FALSE(LoadScript(script, error)) << script;
+  SetVirtualClock(12 * 3600);
+}
+
+// A click changes its own button only: one held down before it stays down through it and after.
+TEST(Script, ClickLeavesOtherButtonsAsTheyAre) {
+  SetScreenMode(7);
+  std::string error;
+  ASSERT_TRUE(LoadScript("down right\nclick 10 10\nwait 0.1\n", error)) << error;
+  static std::vector<int> seen;
+  seen.clear();
+  EXPECT_EQ(RunHeadless([] {
+              for (;;) {
+                uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+                MouseDriver(ax, bx, cx, dx);
+                if (seen.empty() || seen.back() != bx) seen.push_back(bx);
+              }
+            }),
+            3);
+  EXPECT_EQ(seen, (std::vector<int>{2, 3, 2}));
+  ASSERT_TRUE(LoadScript("up right\n", error)) << error;
+  RunHeadless(ReadMouseForEver);
 }
 
 int RunProgramWith(const std::string& script, const std::string& dir) {

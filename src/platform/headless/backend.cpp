@@ -168,8 +168,11 @@ bool ReadWhole(std::istringstream& args, long long low, long long high, int& val
                std::string& problem) {
   std::string word;
   if (!(args >> word)) return false;
+  // A plus sign was always allowed (scripts were read by the stream before the ranges were
+  // checked), though from_chars takes none.
+  const size_t sign = word.size() > 1 && word[0] == '+' && word[1] != '-' ? 1 : 0;
   long long number = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+  const auto [end, error] = std::from_chars(word.data() + sign, word.data() + word.size(), number);
   if (end != word.data() + word.size() ||
       (error != std::errc() && error != std::errc::result_out_of_range))
     return false;
@@ -232,7 +235,8 @@ bool LoadScript(const std::string& text, std::string& error) {
       if (!first) return fail("'at' must be the first line");
       int h = 0, m = 0;
       double s = 0;
-      if (std::sscanf(rest.c_str(), "%2d:%2d:%lf", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
+      // Any number of digits, as ever ("012:00:00" is noon); the ranges below bound them.
+      if (std::sscanf(rest.c_str(), "%d:%d:%lf", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
           m > 59 || !(s >= 0 && s < 60))
         return fail("expected at HH:MM:SS.SS");
       StartMs = (h * 3600 + m * 60) * 1000 + static_cast<int64_t>(std::llround(s * 1000)) - Now;
@@ -250,13 +254,13 @@ bool LoadScript(const std::string& text, std::string& error) {
       e.x = x, e.y = y;
       Script.push_back(e);
       if (command == "click") {
+        // Only the clicked button goes down and up again; buttons held before stay held.
         Event down = event(Action::Buttons);
-        down.x = ButtonBit(button);
-        down.text = "down";
+        down.x = held | ButtonBit(button);
         Script.push_back(down);
         Event up = event(Action::Buttons);
         up.at += 50;
-        up.x = held = 0;
+        up.x = held = held & ~ButtonBit(button);
         Script.push_back(up);
         t += 100;
       } else {

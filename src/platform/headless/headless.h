@@ -6,7 +6,7 @@
 //   move X Y              pointer to screen pixel (X, Y) of the current mode        0.02 s
 //   driver X Y            pointer to driver position (X, Y)                          0.02 s
 //   down [left|right|middle], up [...]                                               0.02 s
-//   click X Y [button]    move, down, 0.05 s, up                                     0.1 s
+//   click X Y [button]    move, down, 0.05 s, up (only that button; others stay)     0.1 s
 //   key K                 a printable character or ENTER, ESC, BACKSPACE, TAB, SPACE, UP,
 //                         DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL, F1 to F12  0.05 s
 //   type TEXT             one key per character                                     0.05 s each
