@@ -137,16 +137,19 @@ TEST(HeadlessProgram, RunsAScriptWritesShotsAndReportsHowItEnded) {
 TEST(HeadlessProgram, TerminationSignalEndsTheRunThroughTheForcedExit) {
   const std::string dir = PrepareGameDirectory();
   std::ofstream(dir + "script.txt") << "wait 900000\n";
-  const pid_t child = StartRunner(dir, "script.txt", dir + "err.txt");
-  // Long before the script ends, however fast the machine.
-  usleep(300000);
+  int terminal = -1;
+  const pid_t child = StartRunner(dir, "script.txt", terminal);
+  ASSERT_GT(child, 0);
+  // The boot screen's first line comes after the handlers are in place: a signal from then on
+  // is the game's to handle, however slow the start.
+  ReadLine(terminal);
   kill(child, SIGTERM);
+  const std::string text = ReadToEnd(terminal);
+  close(terminal);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream err(dir + "err.txt");
-  std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Signal 15: saving and ending."), std::string::npos) << text;
 }
 

@@ -49,17 +49,49 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-pid_t StartRunner(const std::string& dir, const std::string& script, const std::string& output) {
+namespace {
+
+// Forks the runner with its standard output and error on the descriptor, which the parent
+// closes.
+pid_t StartRunnerOn(const std::string& dir, const std::string& script, int out) {
   const std::string runner = GameFile("quintrix-headless");
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
     if (chdir(dir.c_str()) == 0) execl(runner.c_str(), runner.c_str(), script.c_str(), nullptr);
     _exit(127);
   }
+  close(out);
   return pid;
+}
+
+}  // namespace
+
+pid_t StartRunner(const std::string& dir, const std::string& script, const std::string& output) {
+  return StartRunnerOn(dir, script, open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+}
+
+pid_t StartRunner(const std::string& dir, const std::string& script, int& terminal) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  terminal = ends[0];
+  // dup2 clears close-on-exec on the copies the runner keeps.
+  return StartRunnerOn(dir, script, ends[1]);
+}
+
+std::string ReadLine(int fd) {
+  std::string line;
+  char c = 0;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
 }
 
 std::string GameFile(const std::string& name) {

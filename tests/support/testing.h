@@ -15,6 +15,13 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // Starts quintrix-headless in the folder on the script there, its standard output and error
 // written to the file ("/dev/null" throws them away); the runner's process id.
 pid_t StartRunner(const std::string& dir, const std::string& script, const std::string& output);
+// The same with its standard output and error on a pipe, whose reading end goes to terminal
+// (the caller closes it): the test can wait for what the runner says.
+pid_t StartRunner(const std::string& dir, const std::string& script, int& terminal);
+// A line read from the descriptor, without its newline; what there is at the end of the input.
+std::string ReadLine(int fd);
+// Everything the descriptor yields until its end.
+std::string ReadToEnd(int fd);
 // A data file of the build, e.g. GameFile("QUINTRIX.FNT").
 std::string GameFile(const std::string& name);
 // A fresh, empty directory for one test's files, ending in "/"; removed with everything in it
