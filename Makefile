@@ -1,6 +1,7 @@
 # QUINTRIX: `make run` builds and starts the game, `make test` builds and runs every test.
 # Both first install what a fresh Debian machine is missing. `make install PREFIX=... [DESTDIR=...]`
-# installs the game, `make deb` builds build/quintrix_<version>_<arch>.deb and checks it.
+# installs the game, `make deb` builds build/quintrix_<version>_<arch>.deb and checks it, `make docs`
+# writes the port options' part of the README and the manual page from the game's table.
 
 # What building and playing needs; the tests and the web page need more (below).
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
@@ -16,7 +17,7 @@ FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 
-.PHONY: all run test deps build build-test bench fuzz format clean install deb web web-page serve
+.PHONY: all run test deps build build-test docs bench fuzz format clean install deb web web-page serve
 
 all: build
 
@@ -67,7 +68,10 @@ build-test: deps
 	  -DQUINTRIX_WERROR=ON -DQUINTRIX_WEB_PAGE=$(CURDIR)/build/web
 	cmake --build build/test -j $(JOBS)
 
+# A developer's run writes the port options' part of the README and the manual page anew from
+# the game's table, to be committed with the change; CI only checks that they agree.
 test: build-test
+	@[ -n "$$CI" ] || cmake --build build/test --target docs
 	$(MAKE) web-page HOST_BUILD=build/test WEB_WERROR=ON
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
@@ -101,6 +105,10 @@ web-page: deps node_modules/.package-lock.json
 PORT ?= 8080
 serve: web
 	node tools/serve.mjs build/web $(PORT)
+
+# The port options' part of README.md and docs/quintrix.6, from the table in the game.
+docs: build
+	cmake --build build --target docs
 
 bench: build
 	./build/bench/quintrix-bench

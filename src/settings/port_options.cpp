@@ -50,12 +50,16 @@ struct PortOption {
   Kind kind;
 };
 
-// One line per key. The default is text, read the same way as the player's value.
+// One line per key. The default is text, read the same way as the player's value. The comment
+// is the key's one description: written above it into quintrix.cfg, and by make docs (which
+// make test runs) into the README's table and the manual's section, so a new key needs nothing
+// but its line here.
 const std::vector<PortOption> Table = {
     {"fullscreen", "off", "Full screen (on) or a window (off). Alt+Enter switches while playing.",
      Flag{&FullscreenWindow}},
     {"window_size", "auto",
-     "The window's size in pixels, such as 1280x960; auto: as large as fits.",
+     "The window's size in pixels, such as 1280x960; auto: the largest of 320x240, 640x480, "
+     "960x720 and 1280x960 that fits in nine tenths of the desktop.",
      Size{&WindowWidth, &WindowHeight}},
     {"scaling", "sharp",
      "sharp: the 4:3 picture of the old monitors, sharp but even; pixel: whole pixels only.",
@@ -155,6 +159,13 @@ std::string OptionLines(const PortOption& option) {
 }
 
 }  // namespace
+
+std::vector<PortOptionText> PortOptionTexts() {
+  std::vector<PortOptionText> texts;
+  for (const PortOption& option : Table)
+    texts.push_back({option.key, option.defaultValue, option.comment});
+  return texts;
+}
 
 void ResetPortOptions() {
   for (const PortOption& option : Table) AssignDefault(option);

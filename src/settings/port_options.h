@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr const char* PortOptionsFileName = "quintrix.cfg";
 
@@ -18,3 +19,12 @@ constexpr const char* PortOptionsFileName = "quintrix.cfg";
 void LoadPortOptions(const std::string& path);
 // Every option back at its default, as before a load.
 void ResetPortOptions();
+
+// What the documentation says of each key, in the file's order: its name, its default as the
+// file has it, and its description.
+struct PortOptionText {
+  const char* key;
+  const char* defaultValue;
+  const char* description;
+};
+std::vector<PortOptionText> PortOptionTexts();

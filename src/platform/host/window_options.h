@@ -4,7 +4,8 @@
 
 // Full screen on the desktop's resolution instead of a window.
 extern bool FullscreenWindow;
-// The window's size in pixels; 0 x 0: as large as fits, up to four times a 4:3 screen.
+// The window's size in pixels; 0 x 0: the largest whole multiple of 320 x 240, up to four
+// times, that fits in nine tenths of the desktop.
 extern int WindowWidth, WindowHeight;
 // Whole pixels: every screen pixel an n x n block, n as large as fits. Otherwise the picture
 // fills the window at the 4:3 shape of the monitors the game was made for, sharp but even.
