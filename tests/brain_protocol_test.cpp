@@ -88,29 +88,6 @@ TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
       {"START 15\nTURN a,b\n", {"OK", "ERROR TURN takes a cell X,Y, not \"a,b\""}},
       {"START 15\nTAKEBACK 3,3\n", {"OK", "ERROR 3,3 holds no stone"}},
       {"START 15\nBEGIN now\n", {"OK", "ERROR BEGIN takes no arguments"}},
-      // Bad lines of a BOARD are refused one by one; the good ones make the position, in which
-      // the brain completes its five.
-      {"START 15\nBOARD\n1,1,3\n1,1\n99,1,1\n0,0,1\n1,0,1\n2,0,1\n3,0,1\n3,0,2\n0,5,2\n"
-       "1,5,2\n2,5,2\ndone\n",
-       {"OK", "ERROR a stone is 1 (own) or 2 (opponent's), not 3",
-        "ERROR a BOARD line is X,Y,F or DONE, not \"1,1\"", "ERROR 99,1 is off the 15x15 board",
-        "ERROR 3,0 is taken already", "4,0"}},
-      {"INFO timeout_turn 5000\nINFO timeout_match 0\nINFO max_memory 83886080\n"
-       "INFO time_left -20\nINFO game_type 3\nINFO rule 0\nINFO folder /tmp/x y\n"
-       "INFO evaluate 3,4\nINFO some_new_key 1\nINFO quintrix_iq 0\nINFO quintrix_strategy 1\n"
-       "INFO quintrix_density 0\nINFO quintrix_seed 16777216\n",
-       {}},
-      {"INFO timeout_turn -1\n",
-       {"ERROR INFO timeout_turn takes a whole number from 0 to 9223372036854775807, not \"-1\""}},
-      {"INFO game_type 4\n", {"ERROR INFO game_type takes a whole number from 0 to 3, not \"4\""}},
-      {"INFO rule 1\n", {"ERROR only rule 0 is played: five or more in a row wins"}},
-      {"INFO rule 4\n", {"ERROR only rule 0 is played: five or more in a row wins"}},
-      {"INFO quintrix_iq 101\n",
-       {"ERROR INFO quintrix_iq takes a whole number from 0 to 100, not \"101\""}},
-      {"INFO quintrix_strategy\n",
-       {"ERROR INFO quintrix_strategy takes a whole number from 0 to 2, not \"\""}},
-      {"INFO quintrix_density 2\n",
-       {"ERROR INFO quintrix_density takes a whole number from 0 to 1, not \"2\""}},
       {"PLAY 1,1\nfoo\n", {"UNKNOWN command PLAY", "UNKNOWN command foo"}},
       // Quoted input keeps to printable characters and a few dozen of them.
       {"\x01\x1b[2J\xff x\n", {"UNKNOWN command ??[2J?"}},
@@ -119,10 +96,117 @@ TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
       {"\n  \n\t\n", {}},
       {std::string(5000, 'x') + "\nABOUT\n",
        {"ERROR a line longer than 4096 characters is not read",
-        "name=\"QUINTRIX\", version=\"1.0\", author=\"The Quintrix Team\", country=\"unknown\", "
+        "name=\"QUINTRIX\", version=\"" QUINTRIX_VERSION
+        "\", author=\"The Quintrix Team\", country=\"unknown\", "
         "www=\"www.quintrix.example\", email=\"team@quintrix.example\""}},
   };
   for (const Case& c : cases) EXPECT_EQ(Session(c.input), c.expected) << c.input;
+}
+
+// INFO is never answered, not even when it is wrong: a manager reads no reply to it and would
+// take a stale one for the answer to its next command. A MESSAGE says what is wrong.
+TEST(BrainProtocol, InfoIsNeverAnsweredAndItsProblemsAreOneMessageEach) {
+  struct Case {
+    std::string input;
+    std::string message;  // empty: none
+  };
+  const Case cases[] = {
+      {"INFO timeout_turn 5000\nINFO timeout_match 0\nINFO max_memory 83886080\n"
+       "INFO time_left -20\nINFO game_type 3\nINFO rule 0\nINFO folder /tmp/x y\n"
+       "INFO evaluate 3,4\nINFO some_new_key 1\nINFO quintrix_iq 0\nINFO quintrix_strategy 1\n"
+       "INFO quintrix_density 0\nINFO quintrix_seed 16777216\nINFO\n",
+       ""},
+      {"INFO timeout_turn -1\n",
+       "INFO timeout_turn takes a whole number from 0 to 9223372036854775807, not \"-1\""},
+      {"INFO game_type 4\n", "INFO game_type takes a whole number from 0 to 3, not \"4\""},
+      {"INFO rule x\n", "INFO rule takes a whole number from 0 to 2147483647, not \"x\""},
+      {"INFO rule 1\n", "rule 1 is not played: only rule 0, five or more in a row wins"},
+      {"INFO rule 4\n", "rule 4 is not played: only rule 0, five or more in a row wins"},
+      {"INFO quintrix_iq 101\n",
+       "INFO quintrix_iq takes a whole number from 0 to 100, not \"101\""},
+      {"INFO quintrix_strategy\n",
+       "INFO quintrix_strategy takes a whole number from 0 to 2, not \"\""},
+      {"INFO quintrix_density 2\n",
+       "INFO quintrix_density takes a whole number from 0 to 1, not \"2\""},
+      {"INFO quintrix_seed \x1b[2J\n",
+       "INFO quintrix_seed takes a whole number from 0 to 16777216, not \"?[2J\""},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& before : {std::string(), std::string("START 15\n")}) {
+      BrainReset();
+      Lines replies;
+      BrainFeed(before + c.input, replies);
+      if (!before.empty()) {
+        ASSERT_FALSE(replies.empty());
+        EXPECT_EQ(replies[0], "OK");
+        replies.erase(replies.begin());
+      }
+      EXPECT_EQ(replies, c.message.empty() ? Lines{} : Lines{"MESSAGE " + c.message}) << c.input;
+    }
+  }
+}
+
+// A rule the computer cannot play is refused where the manager waits for an answer, once for
+// each command, and no move is made; back at rule 0 the game goes on from where it stood.
+TEST(BrainProtocol, AnUnplayableRuleRefusesEveryMoveUntilRuleZero) {
+  for (const std::string rule : {"1", "2", "4"}) {
+    const std::string refused =
+        "ERROR rule " + rule + " is not played: only rule 0, five or more in a row wins";
+    EXPECT_EQ(Session("START 15\nTURN 7,7\nINFO rule " + rule + "\n").size(), 2u);
+    EXPECT_EQ(More("BEGIN\n"), Lines{refused}) << rule;
+    EXPECT_EQ(More("TURN 3,3\n"), Lines{refused}) << rule;
+    EXPECT_EQ(More("BOARD\n1,1,1\n2,2,2\nDONE\n"), Lines{refused}) << rule;
+    // The rule may also come before the board.
+    EXPECT_EQ(Session("INFO rule " + rule + "\nSTART 15\nBEGIN\n"), (Lines{"OK", refused}));
+    // The refused TURN put no stone down: 3,3 is free once rule 0 is back.
+    Lines r = Session("START 15\nINFO rule " + rule + "\nTURN 3,3\nINFO rule 0\nTURN 3,3\n");
+    ASSERT_EQ(r.size(), 3u) << rule;
+    EXPECT_EQ(r[1], refused);
+    int x = 0, y = 0;
+    EXPECT_TRUE(ParseMove(r[2], x, y)) << r[2];
+  }
+}
+
+// A BOARD is taken as a whole or not at all: one ERROR and no move for any bad line or for a
+// position no game can reach, and the game stays as it was.
+TEST(BrainProtocol, ABoardThatCannotBeTakenGetsOneErrorAndNoMove) {
+  struct Case {
+    std::string stones;
+    std::string error;  // empty: a move
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"7,7,2\n", ""},
+      {"7,7,1\n7,8,2\n", ""},
+      {"7,7,1\n", "1 own stones and 0 of the opponent's cannot arise with the computer to move"},
+      {"7,7,1\n7,8,1\n7,9,2\n",
+       "2 own stones and 1 of the opponent's cannot arise with the computer to move"},
+      {"7,7,2\n7,8,2\n",
+       "0 own stones and 2 of the opponent's cannot arise with the computer to move"},
+      {"7,7,1\n1,1\n7,8,2\n", "a BOARD line is X,Y,F or DONE, not \"1,1\""},
+      {"7,7,1\n7,8,3\n7,8,2\n", "a stone is 1 (own) or 2 (opponent's), not 3"},
+      {"15,0,2\n", "15,0 is off the 15x15 board"},
+      {"7,7,2\n7,7,1\n7,8,2\n", "7,7 is taken already"},
+      // The first bad line is named, the others counted.
+      {"7,7,5\n99,1,1\nx\n7,7,2\n",
+       "a stone is 1 (own) or 2 (opponent's), not 5 (and 2 more bad lines)"},
+  };
+  for (const Case& c : cases) {
+    const Lines r = Session("START 15\nTURN 0,0\n");
+    ASSERT_EQ(r.size(), 2u);
+    const Lines answer = More("BOARD\n" + c.stones + "DONE\n");
+    ASSERT_EQ(answer.size(), 1u) << c.stones;
+    if (c.error.empty()) {
+      int x = 0, y = 0;
+      EXPECT_TRUE(ParseMove(answer[0], x, y)) << c.stones << answer[0];
+      continue;
+    }
+    EXPECT_EQ(answer[0], "ERROR " + c.error + ": the BOARD is not taken") << c.stones;
+    // The game before the BOARD goes on: its two stones are there, the BOARD's are not.
+    EXPECT_EQ(More("TURN 0,0\n"), Lines{"ERROR 0,0 is taken already"}) << c.stones;
+    EXPECT_EQ(More("TAKEBACK " + r[1] + "\n"), Lines{"OK"}) << c.stones;
+    EXPECT_EQ(More("TAKEBACK 7,8\n"), Lines{"ERROR 7,8 holds no stone"}) << c.stones;
+  }
 }
 
 TEST(BrainProtocol, EveryLineEndAndAnyChunkingGiveTheSameSession) {
@@ -335,7 +419,7 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
   constexpr int MostColumns = 30, MostRows = 30;
   std::mt19937 random(2024);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  int width = 0, height = 0;
+  int width = 0, height = 0, rule = 0;
   std::map<std::pair<int, int>, int> stones;  // 1 the brain's, 2 the opponent's
   auto onBoard = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
   auto cell = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
@@ -367,7 +451,7 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
       case 3: {
         const int x = below(width + 2) - 1, y = below(height + 2) - 1;
         lines.push_back(below(20) ? "TURN " + cell(x, y) : "TURN " + std::to_string(x));
-        if (!board || lines[0].find(',') == std::string::npos || !onBoard(x, y) ||
+        if (!board || rule != 0 || lines[0].find(',') == std::string::npos || !onBoard(x, y) ||
             stones.count({x, y})) {
           errors = 1;
         } else {
@@ -378,8 +462,8 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
       }
       case 4:
         lines.push_back("BEGIN");
-        errors = board ? 0 : 1;
-        move = board;
+        move = board && rule == 0;
+        errors = move ? 0 : 1;
         break;
       case 5: {
         int x = below(width + 1), y = below(height + 1);
@@ -397,22 +481,28 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
         break;
       }
       case 6: {
+        // The stones alternate from the brain's or the opponent's, so that the counts fit about
+        // half of the time; now and then a stone is of the wrong player or a bad line.
         lines.push_back("BOARD");
         std::map<std::pair<int, int>, int> read;
+        bool bad = false;
         const int count = board ? below(width * height + 1) : below(3);
+        const int first = 1 + below(2);
+        int counts[3] = {0, 0, 0};
         for (int i = 0; i < count; ++i) {
-          const int x = below(width + 2) - 1, y = below(height + 2) - 1,
-                    f = below(8) ? 1 + below(2) : 3;
+          const int x = below(width + 2) - 1, y = below(height + 2) - 1;
+          const int f = below(40) == 0 ? 3 : below(40) == 0 ? 1 + below(2) : (first + i) % 2 + 1;
           lines.push_back(cell(x, y) + "," + std::to_string(f));
-          if (!board) continue;
           if (!onBoard(x, y) || f == 3 || read.count({x, y})) {
-            ++errors;
+            bad = true;
           } else {
             read[{x, y}] = f;
+            ++counts[f];
           }
         }
         lines.push_back("DONE");
-        if (board) {
+        const bool fits = counts[1] == counts[2] || counts[1] + 1 == counts[2];
+        if (board && !bad && fits && rule == 0) {
           stones = read;
           move = true;
         } else {
@@ -423,8 +513,10 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
       case 7: {
         const char* keys[] = {"timeout_turn",      "time_left",        "rule",   "quintrix_iq",
                               "quintrix_strategy", "quintrix_density", "folder", "whatever"};
-        lines.push_back(std::string("INFO ") + keys[below(8)] + " " + std::to_string(below(5) - 1));
-        errors = -1;  // zero or one
+        const std::string key = keys[below(8)];
+        const int value = key == "rule" && below(3) ? 0 : below(5) - 1;
+        lines.push_back("INFO " + key + " " + std::to_string(value));
+        if (key == "rule" && value >= 0) rule = value;
         break;
       }
       case 8: {
@@ -458,13 +550,6 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
     }
     const std::string context = "step " + std::to_string(step) + ": " + lines[0].substr(0, 40);
     size_t next = 0;
-    if (errors < 0) {
-      ASSERT_LE(replies.size(), 1u) << context;
-      if (!replies.empty()) {
-        EXPECT_EQ(replies[0].rfind("ERROR ", 0), 0u) << context;
-      }
-      continue;
-    }
     if (unknown) {
       ASSERT_EQ(replies.size(), 1u) << context;
       EXPECT_TRUE(replies[0].rfind("UNKNOWN ", 0) == 0 || replies[0].rfind("ERROR ", 0) == 0)

@@ -68,6 +68,38 @@ TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
   EXPECT_NE(run.lines.size(), answers.size());
 }
 
+// Asked from a terminal, the brain answers as the game does, and never starts the protocol.
+TEST_F(Pbrain, AnswersHelpAndVersionAndRefusesOtherOptions) {
+  struct Case {
+    std::string arguments;
+    int status;
+    std::vector<std::string> firstLines;
+  };
+  const Case cases[] = {
+      {"--help", 0, {"Usage: pbrain-quintrix [OPTION]"}},
+      {"-h", 0, {"Usage: pbrain-quintrix [OPTION]"}},
+      {"--version", 0, {"pbrain-quintrix " QUINTRIX_VERSION}},
+      {"--version --bogus", 0, {"pbrain-quintrix " QUINTRIX_VERSION}},
+      {"--bogus",
+       2,
+       {"pbrain-quintrix: unknown option '--bogus'",
+        "Try 'pbrain-quintrix --help' for the options."}},
+      {"15", 2, {"pbrain-quintrix: unknown option '15'"}},
+  };
+  for (const Case& c : cases) {
+    // Protocol input waiting on stdin is not read: the brain ends before it.
+    const Outcome run = RunProgram(Brain() + " " + c.arguments, "ABOUT\n");
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    ASSERT_GE(run.lines.size(), c.firstLines.size()) << c.arguments;
+    for (size_t i = 0; i < c.firstLines.size(); ++i) EXPECT_EQ(run.lines[i], c.firstLines[i]);
+    for (const std::string& line : run.lines) EXPECT_EQ(line.find("name="), std::string::npos);
+  }
+  // ABOUT tells the same version as --version and the package: the project's, in full.
+  const Outcome about = RunProgram(Brain(), "ABOUT\n");
+  ASSERT_EQ(about.lines.size(), 1u);
+  EXPECT_NE(about.lines[0].find(", version=\"" QUINTRIX_VERSION "\","), std::string::npos);
+}
+
 TEST_F(Pbrain, WaitsOnAPipeThatDoesNotBlockAndSaysWhenItCannotRead) {
   // Some managers hand the brain a pipe set not to block; finding it empty is not its end.
   int in[2], out[2];

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "ai/line_pattern.h"
 #include "ai/move_choice.h"
 #include "core/board.h"
 #include "platform/pc/clock.h"
@@ -27,14 +28,21 @@ int16_t BrainPlayer = 1;
 int OwnStones = 0;
 int OpponentStones = 0;
 
+// The rule of INFO rule. The computer plays five or more in a row (0) alone; another rule is
+// refused where an answer is expected, since INFO itself is never answered.
+int64_t BrainRule = 0;
+
 int16_t BrainIQ = 100;
 int16_t BrainStrategy = 2;
 int16_t BrainDensity = 1;
 
-// BOARD ... DONE: the stones read so far, or a board that is refused as a whole.
+// BOARD ... DONE: the stones read so far, or a board that is refused as a whole; the first bad
+// line's problem and how many bad lines followed it, told once at DONE.
 bool ReadingBoard = false;
 bool DiscardingBoard = false;
 std::vector<std::array<int, 3>> BoardStones;
+std::string BoardProblem;
+int MoreBoardProblems = 0;
 
 std::string Pending;
 bool PendingTooLong = false;
@@ -90,11 +98,15 @@ bool OnBoard(int64_t x, int64_t y) {
   return x >= 0 && x < BoardWidth && y >= 0 && y < BoardHeight;
 }
 
+std::string OffTheBoard(int64_t x, int64_t y) {
+  return Cell(static_cast<int>(x), static_cast<int>(y)) + " is off the " +
+         std::to_string(BoardWidth) + "x" + std::to_string(BoardHeight) + " board";
+}
+
 // A cell the manager names, read as whole numbers from 0: on the board, or an ERROR saying not.
 bool NamedCellOnBoard(int64_t x, int64_t y, std::vector<std::string>& replies) {
   if (OnBoard(x, y)) return true;
-  replies.push_back("ERROR " + Cell(static_cast<int>(x), static_cast<int>(y)) + " is off the " +
-                    std::to_string(BoardWidth) + "x" + std::to_string(BoardHeight) + " board");
+  replies.push_back("ERROR " + OffTheBoard(x, y));
   return false;
 }
 
@@ -185,12 +197,22 @@ void StartBoard(int64_t width, int64_t height, std::vector<std::string>& replies
   BoardHeight = static_cast<int>(height);
   SetPlayingField(BoardWidth, BoardHeight);
   ClearSessionBoard();
+  PrepareLineValues();
   replies.push_back("OK");
 }
 
 bool NeedBoard(std::vector<std::string>& replies) {
   if (BoardWidth > 0) return true;
   replies.push_back("ERROR no board yet: START comes first");
+  return false;
+}
+
+// A move under a rule the computer cannot play is refused, rather than a game played by
+// another rule than the manager referees.
+bool RulePlayable(std::vector<std::string>& replies) {
+  if (BrainRule == 0) return true;
+  replies.push_back("ERROR rule " + std::to_string(BrainRule) +
+                    " is not played: only rule 0, five or more in a row wins");
   return false;
 }
 
@@ -208,6 +230,8 @@ bool ParseCell(std::string_view args, const char* command, int& x, int& y,
   return true;
 }
 
+// INFO is never answered: a manager reads no reply to it, and a stale one would be taken for the
+// answer to its next command. What is wrong with it is told in a MESSAGE.
 void Info(std::string_view args, std::vector<std::string>& replies) {
   const size_t space = args.find_first_of(" \t");
   const std::string key = Upper(args.substr(0, space));
@@ -216,7 +240,7 @@ void Info(std::string_view args, std::vector<std::string>& replies) {
   int64_t number = 0;
   auto expect = [&](int64_t low, int64_t high) {
     if (ParseNumber(value, low, high, number)) return true;
-    replies.push_back("ERROR INFO " + std::string(args.substr(0, space)) +
+    replies.push_back("MESSAGE INFO " + std::string(args.substr(0, space)) +
                       " takes a whole number from " + std::to_string(low) + " to " +
                       std::to_string(high) + ", not \"" + Quote(value) + "\"");
     return false;
@@ -230,8 +254,12 @@ void Info(std::string_view args, std::vector<std::string>& replies) {
   } else if (key == "GAME_TYPE") {
     expect(0, 3);
   } else if (key == "RULE") {
-    if (expect(0, INT32_MAX) && number != 0) {
-      replies.push_back("ERROR only rule 0 is played: five or more in a row wins");
+    if (expect(0, INT32_MAX)) {
+      BrainRule = number;
+      if (number != 0) {
+        replies.push_back("MESSAGE rule " + std::to_string(number) +
+                          " is not played: only rule 0, five or more in a row wins");
+      }
     }
   } else if (key == "QUINTRIX_IQ") {
     if (expect(0, 100)) BrainIQ = static_cast<int16_t>(number);
@@ -245,34 +273,65 @@ void Info(std::string_view args, std::vector<std::string>& replies) {
   // Other keys (evaluate, folder, those of newer managers) mean nothing to this brain.
 }
 
-void BoardLine(std::string_view line, std::vector<std::string>& replies) {
-  if (Upper(line) == "DONE") {
-    ReadingBoard = false;
-    if (DiscardingBoard) return;
+// The position of a BOARD, once its DONE came: one ERROR and no move for a board with a bad
+// line or a position that no game reaches, else the computer's move. A refused board leaves
+// the game as it was.
+void FinishBoard(std::vector<std::string>& replies) {
+  int own = 0, opponent = 0;
+  for (const auto& stone : BoardStones) ++(stone[2] == 1 ? own : opponent);
+  if (!BoardProblem.empty()) {
+    replies.push_back("ERROR " + BoardProblem +
+                      (MoreBoardProblems > 0
+                           ? " (and " + std::to_string(MoreBoardProblems) + " more bad lines)"
+                           : std::string()) +
+                      ": the BOARD is not taken");
+  } else if (own != opponent && own + 1 != opponent) {
+    // The computer is to move: it began and has as many stones, or it did not and has one fewer.
+    replies.push_back("ERROR " + std::to_string(own) + " own stones and " +
+                      std::to_string(opponent) +
+                      " of the opponent's cannot arise with the computer to move: the BOARD is "
+                      "not taken");
+  } else if (RulePlayable(replies)) {
     ClearSessionBoard();
-    int own = 0, opponent = 0;
-    for (const auto& stone : BoardStones) ++(stone[2] == 1 ? own : opponent);
     // The side is settled before the stones go down, so each gets its player's code at once.
     BrainPlayer = own < opponent ? 2 : 1;
     for (const auto& stone : BoardStones) PutStone(stone[0], stone[1], stone[2] == 1);
-    BoardStones.clear();
     AnswerMove(replies);
+  }
+  BoardStones.clear();
+}
+
+// One line of a BOARD's stones: kept, or the reason it is bad noted for DONE.
+void BoardLine(std::string_view line, std::vector<std::string>& replies) {
+  if (Upper(line) == "DONE") {
+    ReadingBoard = false;
+    if (!DiscardingBoard) FinishBoard(replies);
     return;
   }
   if (DiscardingBoard) return;
+  auto bad = [](const std::string& problem) {
+    if (BoardProblem.empty()) {
+      BoardProblem = problem;
+    } else {
+      ++MoreBoardProblems;
+    }
+  };
   int64_t xyf[3];
   if (!ParseNumbers(line, 0, INT32_MAX, xyf, 3)) {
-    replies.push_back("ERROR a BOARD line is X,Y,F or DONE, not \"" + Quote(line) + "\"");
+    bad("a BOARD line is X,Y,F or DONE, not \"" + Quote(line) + "\"");
     return;
   }
-  if (!NamedCellOnBoard(xyf[0], xyf[1], replies)) return;
+  if (!OnBoard(xyf[0], xyf[1])) {
+    bad(OffTheBoard(xyf[0], xyf[1]));
+    return;
+  }
   if (xyf[2] != 1 && xyf[2] != 2) {
-    replies.push_back("ERROR a stone is 1 (own) or 2 (opponent's), not " + std::to_string(xyf[2]));
+    bad("a stone is 1 (own) or 2 (opponent's), not " + std::to_string(xyf[2]));
     return;
   }
   for (const auto& stone : BoardStones) {
     if (stone[0] == xyf[0] && stone[1] == xyf[1]) {
-      replies.push_back("ERROR " + Cell(stone[0], stone[1]) + " is taken already");
+      bad(Cell(stone[0], stone[1]) + " is taken already");
       return;
     }
   }
@@ -304,6 +363,8 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
     // would be refused as a bad stone; the unfinished board is dropped, the game stays as it was.
     ReadingBoard = false;
     BoardStones.clear();
+    BoardProblem.clear();
+    MoreBoardProblems = 0;
     if (!DiscardingBoard) {
       replies.push_back("ERROR " + word + " before DONE: the unfinished BOARD is not taken");
     }
@@ -336,11 +397,12 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
     ClearSessionBoard();
     replies.push_back("OK");
   } else if (word == "BEGIN") {
-    if (!noArguments() || !NeedBoard(replies)) return;
+    if (!noArguments() || !NeedBoard(replies) || !RulePlayable(replies)) return;
     AnswerMove(replies);
   } else if (word == "TURN") {
     int x = 0, y = 0;
-    if (!NeedBoard(replies) || !ParseCell(args, "TURN", x, y, replies)) return;
+    if (!NeedBoard(replies) || !RulePlayable(replies) || !ParseCell(args, "TURN", x, y, replies))
+      return;
     if (HoldsStone(x, y)) {
       replies.push_back("ERROR " + Cell(x, y) + " is taken already");
       return;
@@ -351,6 +413,8 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
     if (!noArguments()) return;
     ReadingBoard = true;
     BoardStones.clear();
+    BoardProblem.clear();
+    MoreBoardProblems = 0;
     DiscardingBoard = !NeedBoard(replies);
   } else if (word == "TAKEBACK") {
     int x = 0, y = 0;
@@ -369,9 +433,9 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
   } else if (word == "END") {
     Ended = true;
   } else if (word == "ABOUT") {
-    replies.push_back(
-        "name=\"QUINTRIX\", version=\"1.0\", author=\"The Quintrix Team\", country=\"unknown\", "
-        "www=\"www.quintrix.example\", email=\"team@quintrix.example\"");
+    replies.push_back("name=\"QUINTRIX\", version=\"" QUINTRIX_VERSION
+                      "\", author=\"The Quintrix Team\", country=\"unknown\", "
+                      "www=\"www.quintrix.example\", email=\"team@quintrix.example\"");
   } else {
     replies.push_back("UNKNOWN command " + Quote(line.substr(0, space)));
   }
@@ -394,9 +458,12 @@ void BrainReset() {
   BoardWidth = BoardHeight = 0;
   BrainPlayer = 1;
   OwnStones = OpponentStones = 0;
+  BrainRule = 0;
   BrainIQ = 100, BrainStrategy = 2, BrainDensity = 1;
   ReadingBoard = DiscardingBoard = false;
   BoardStones.clear();
+  BoardProblem.clear();
+  MoreBoardProblems = 0;
   Pending.clear();
   PendingTooLong = AfterCarriageReturn = Ended = false;
 }

@@ -98,7 +98,7 @@ LineValue ValueOfLine(uint16_t key) {
   return value;
 }
 
-// Every key's value, worked out on first use.
+// Every key's value, worked out on first use (or by PrepareLineValues).
 const LineValue* LineValues() {
   static const std::vector<LineValue> values = [] {
     std::vector<LineValue> all(65536);
@@ -185,6 +185,10 @@ bool UsualWeight(float w) {
 }
 
 }  // namespace
+
+void PrepareLineValues() {
+  LineValues();
+}
 
 float CountSymbol(const std::string& text, const std::string& symbol) {
   float count = 0;

@@ -6,10 +6,6 @@
 #include "core/working_dir.h"
 #include "platform/host/files.h"
 
-#ifndef QUINTRIX_VERSION
-#define QUINTRIX_VERSION "unknown"
-#endif
-
 int FullscreenChoice = -1;
 
 namespace {
