@@ -2,11 +2,15 @@
 // against the chip's register layout and the bank's patches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <set>
 #include <utility>
 
 #include "platform/audio/fm_synth.h"
+#include "platform/audio/sound.h"
 #include "support/testing.h"
 
 namespace {
@@ -264,6 +268,59 @@ TEST_F(FmDriver, TheEndOfASongAndAStopLeaveNoKeyDown) {
   }
   PlayFmEvent(0x90, 0, 60, 127);
   ExpectPatch(VoiceOf(0, 60), FmPrograms[0], 6);  // volume 100: 4.2 dB
+}
+
+// The strength of the first harmonics of f0 in the left channel, in dB below the strongest of
+// them (Goertzel's transform at each harmonic, through a Hann window that keeps the
+// neighbours out of each other's bins).
+std::vector<double> HarmonicLevels(const std::vector<int16_t>& stereo, double f0, int count) {
+  const size_t frames = stereo.size() / 2;
+  std::vector<double> power;
+  for (int h = 1; h <= count; ++h) {
+    const double w = 2 * M_PI * f0 * h / SoundSampleRate;
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < frames; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * i / (frames - 1));
+      const double s0 = stereo[2 * i] * hann + 2 * std::cos(w) * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+    }
+    power.push_back(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2);
+  }
+  const double strongest = *std::max_element(power.begin(), power.end());
+  std::vector<double> db;
+  for (const double p : power) db.push_back(10 * std::log10(std::max(p, 1e-30) / strongest));
+  return db;
+}
+
+// A modulator set near a null of its Bessel function leaves a note with hardly any
+// fundamental, and the ear hears it at another pitch: Lead 1 once sounded two octaves and a
+// third up. Every program the songs use, and the fallback for the others, must sound at the
+// pitch of its key in the first half second of a note, over three octaves.
+TEST_F(FmDriver, EveryProgramSoundsAtThePitchOfItsKey) {
+  std::vector<FmBankRecord> records;
+  std::string error;
+  ASSERT_TRUE(DecodeFmBank(ReadFileBytes(GameFile("QUINTRIX.FMB")).value_or(Bytes{}), records,
+                           error))
+      << error;
+  std::vector<int> programs = {0};  // not in the bank: the fallback
+  for (const FmBankRecord& r : records)
+    if (r.kind == FmPatchKind::Program) programs.push_back(r.number);
+  for (const int program : programs) {
+    for (const int key : {48, 60, 72}) {
+      ResetFmSynth();
+      PlayFmEvent(0xB0, 0, 7, 127);
+      PlayFmEvent(0xC0, 0, program, 0);
+      PlayFmEvent(0x90, 0, key, 100);
+      std::vector<int16_t> attack(2 * SoundSampleRate / 20), held(2 * SoundSampleRate / 2);
+      RenderFm(attack.data(), static_cast<int>(attack.size() / 2));
+      RenderFm(held.data(), static_cast<int>(held.size() / 2));
+      const auto db = HarmonicLevels(held, KeyHz(key + FmPrograms[program].transpose), 8);
+      std::string levels;
+      for (const double d : db) levels += " " + std::to_string(std::lround(d));
+      EXPECT_GE(db[0], -6) << "program " << program + 1 << " key " << key << ":" << levels;
+    }
+  }
 }
 
 TEST(FmBank, OnlyAWholeSoundBankIsTaken) {
