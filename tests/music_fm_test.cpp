@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <vector>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/fm_synth.h"
 #include "platform/audio/sound.h"
@@ -300,8 +300,8 @@ std::vector<double> HarmonicLevels(const std::vector<int16_t>& stereo, double f0
 TEST_F(FmDriver, EveryProgramSoundsAtThePitchOfItsKey) {
   std::vector<FmBankRecord> records;
   std::string error;
-  ASSERT_TRUE(DecodeFmBank(ReadFileBytes(GameFile("QUINTRIX.FMB")).value_or(Bytes{}), records,
-                           error))
+  ASSERT_TRUE(
+      DecodeFmBank(ReadFileBytes(GameFile("QUINTRIX.FMB")).value_or(Bytes{}), records, error))
       << error;
   std::vector<int> programs = {0};  // not in the bank: the fallback
   for (const FmBankRecord& r : records)
@@ -321,6 +321,42 @@ TEST_F(FmDriver, EveryProgramSoundsAtThePitchOfItsKey) {
       EXPECT_GE(db[0], -6) << "program " << program + 1 << " key " << key << ":" << levels;
     }
   }
+}
+
+// The left channel's samples of what the chip plays in the given time.
+std::vector<int16_t> RenderLeft(double seconds) {
+  std::vector<int16_t> stereo(2 * static_cast<size_t>(seconds * SoundSampleRate));
+  RenderFm(stereo.data(), static_cast<int>(stereo.size() / 2));
+  std::vector<int16_t> left;
+  for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+  return left;
+}
+
+// The card's output was AC-coupled: a half-sine carrier's offset (three quarters of the
+// note's loudness at the chip) does not reach the speakers.
+TEST_F(FmDriver, TheOutputCarriesNoOffset) {
+  PlayFmEvent(0xC0, 0, 30, 0);  // Distortion Guitar: half-sine carriers
+  for (const int key : {40, 47, 52}) PlayFmEvent(0x90, 0, key, 110);
+  RenderLeft(0.5);  // the filter settles
+  const std::vector<int16_t> held = RenderLeft(1);
+  double sum = 0, squares = 0;
+  for (const int16_t s : held) sum += s, squares += double(s) * s;
+  const double mean = sum / held.size(), rms = std::sqrt(squares / held.size());
+  ASSERT_GT(rms, 1000);
+  EXPECT_LT(std::abs(mean), 0.1 * rms) << "mean " << mean << ", rms " << rms;
+}
+
+// Eighteen loud voices at once drive the chip to its limit; the output bends, it never clips.
+TEST_F(FmDriver, TheWholeChipAtFullLevelDoesNotClip) {
+  PlayFmEvent(0xC0, 0, 81, 0);  // Lead 2 (sawtooth), the loudest
+  for (int key = 36; key < 36 + FmChannels; ++key) PlayFmEvent(0x90, 0, key, 127);
+  int clipped = 0, loud = 0;
+  for (const int16_t s : RenderLeft(0.5)) {
+    clipped += s >= 32767 || s <= -32767;
+    loud += std::abs(s) > 24000;
+  }
+  EXPECT_GT(loud, 0);  // it is played near full scale
+  EXPECT_EQ(clipped, 0);
 }
 
 TEST(FmBank, OnlyAWholeSoundBankIsTaken) {

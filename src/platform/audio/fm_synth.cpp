@@ -21,6 +21,12 @@ constexpr double ChipRate = 49716;  // the chip's own sample rate: its 14.318 MH
 constexpr int BendRange = 2;        // semitones each way, as General MIDI has it
 // The chip's output is quiet beside a SoundFont's; this brings it to the same level (x / 256).
 constexpr int OutputGain = 720;
+// The card's output was AC-coupled: a high-pass at a few hertz takes away the offset that the
+// half-sine and rectified waves carry (a distortion guitar's is two thirds of its loudness).
+constexpr double DcBlockHz = 5;
+// Up to here the output is the chip's, scaled; above it the output bends towards full scale
+// and never reaches it, so that the whole chip sounding at once does not clip.
+constexpr double LimitKnee = 16384;
 // After this many frames of silence with no key down the chip rests until the next note.
 constexpr int RestAfterFrames = 2048;
 // Released at this rate (or faster) a note is gone in about 20 milliseconds.
@@ -45,6 +51,9 @@ MidiChannel Channels[FmMidiChannels];
 uint32_t EventCount = 0;
 int SilentFrames = 0;
 bool Resting = false;
+// The high-pass's last input and output, left and right.
+double DcLastIn[2] = {0, 0};
+double DcLastOut[2] = {0, 0};
 
 void Write(int reg, int value) {
   FmRegisters[reg] = static_cast<uint8_t>(value);
@@ -231,6 +240,14 @@ void FadeOut(int c, int rate) {
   if (v.keyOn) KeyOff(c);
 }
 
+int16_t Limited(double x) {
+  const double size = std::abs(x);
+  if (size <= LimitKnee) return static_cast<int16_t>(std::lround(x));
+  const double room = 32767 - LimitKnee;
+  const double over = (size - LimitKnee) / room;
+  return static_cast<int16_t>(std::copysign(std::floor(LimitKnee + room * over / (1 + over)), x));
+}
+
 bool HiHat(int key) {
   return key == 42 || key == 44 || key == 46;
 }
@@ -357,6 +374,8 @@ void ResetFmSynth() {
   EventCount = 0;
   SilentFrames = 0;
   Resting = false;
+  std::fill(DcLastIn, DcLastIn + 2, 0.0);
+  std::fill(DcLastOut, DcLastOut + 2, 0.0);
   Write(0x105, 0x01);  // OPL3 mode: eighteen channels, four-operator pairs, stereo
   Write(0x104, 0x00);  // every pair starts as two channels
   Write(0xBD, 0x00);   // the shallow tremolo and vibrato: the deep ones make a lead seasick
@@ -413,12 +432,19 @@ void RenderFm(int16_t* out, int frames) {
   // An operator whose note has died away still gives -1 on the negative half of its wave, as
   // the chip does; that much from every operator heard counts as silence.
   bool silent = true;
+  constexpr double pole = 1 - 2 * M_PI * DcBlockHz / SoundSampleRate;
   for (int i = 0; i < 2 * frames; ++i) {
     silent = silent && out[i] <= 0 && out[i] >= -2 * FmChannels;
-    out[i] = static_cast<int16_t>(std::clamp(out[i] * OutputGain / 256, -32767, 32767));
+    const int side = i % 2;
+    const double passed = out[i] - DcLastIn[side] + pole * DcLastOut[side];
+    DcLastIn[side] = out[i];
+    DcLastOut[side] = passed;
+    out[i] = Limited(passed * OutputGain / 256);
   }
   const bool keyDown =
       std::any_of(FmVoices, FmVoices + FmChannels, [](const FmVoice& v) { return v.keyOn; });
   SilentFrames = silent && !keyDown ? SilentFrames + frames : 0;
   Resting = SilentFrames >= RestAfterFrames;
+  // At rest the output is 0, and the filter goes on from there when the chip wakes.
+  if (Resting) std::fill(DcLastOut, DcLastOut + 2, 0.0);
 }
