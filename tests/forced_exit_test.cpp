@@ -214,7 +214,8 @@ TEST_F(ForcedExit, EveryStageKeepsWhatItShouldAndNothingFalse) {
       EXPECT_EQ(Board(c, r), owner) << label << " move " << n;
       EXPECT_TRUE(CellShows(c, r, owner == 1 ? 12 : 9)) << label << " move " << n;
     }
-    EXPECT_FALSE(FileExists(dir + "MOVELIST.QDX")) << label;
+    // The kept game stays on disk until it is decided.
+    EXPECT_EQ(FileExists(dir + "MOVELIST.QDX"), s.moves > 0) << label;
   }
 }
 

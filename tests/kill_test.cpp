@@ -1,6 +1,7 @@
-// The game killed outright (SIGKILL) at random moments around the writing of its files, on the
-// way out through the exit, the close and a terminating signal: every file is afterwards its old or
-// its new complete version, and the next start leaves no temporary file behind.
+// The game killed outright (SIGKILL) at random moments around the writing of its files, in play,
+// on the way out through the exit, the close and a terminating signal: every file is afterwards
+// a complete version of itself, the next start leaves no temporary file behind, never shows a
+// stone as the other player's, and finds a game kept on disk wherever it was killed.
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <poll.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,12 +43,14 @@ constexpr const char* Farewell = "wait 1.5\nclick 10 10\nwait 1\n";
 struct Path {
   const char* what;
   std::string script;
-  bool terminate = false;  // SIGTERM once the saved game is back on the board
+  bool terminate = false;      // SIGTERM once the first move is written
+  bool keepsGame = false;      // the old game is on disk at every moment of the run
+  bool computerOpens = false;  // no old game: the computer opens a new one, after a loss
 };
 const Path Paths[] = {
-    {"exit, game kept", std::string(Boot) + ToExit + "click 130 110\n" + Farewell},
+    {"exit, game kept", std::string(Boot) + ToExit + "click 130 110\n" + Farewell, false, true},
     {"exit, game abandoned", std::string(Boot) + ToExit + "click 190 110\n" + Farewell},
-    {"close in mid-game", std::string(Boot) + "wait 0.3\nclose\nwait 1\n"},
+    {"close in mid-game", std::string(Boot) + "wait 0.3\nclose\nwait 1\n", false, true},
     // The player's five on (14, 5), closed while it is highlighted.
     {"close on a five",
      "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 144 54\nwait 1\n"
@@ -55,25 +59,63 @@ const Path Paths[] = {
     {"exit after a five",
      "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 144 54\nwait 4\nclick 190 110\n" +
          std::string(Farewell)},
-    // Nothing happens after the start but the signal, which comes at a moment of its own.
-    {"SIGTERM after the start", "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 100000\n", true},
+    // Nothing happens after the move but the signal, which comes at a moment of its own.
+    {"SIGTERM after a move", std::string(Boot) + "wait 100000\n", true, true},
+    // The computer opens (player 2 to move, no moves), the player answers twice, far from its
+    // stones, and keeps the game: its odd moves are the computer's.
+    {"computer opened, exit, game kept",
+     "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclick 34 154\nwait 0.5\n"
+     "click 284 24\n" +
+         std::string(ToExit) + "click 130 110\n" + Farewell,
+     false, false, true},
 };
-constexpr const char* CloseAtTheBootPrompt = "wait 0.5\nclose\nwait 1\n";
+// The next start: on to the board, then closed, which writes the game as it was restored.
+constexpr const char* NextStartToTheBoard =
+    "wait 0.5\nkey 2\nwait 4\nclick 160 100\nwait 0.5\nclose\nwait 1\n";
 
-// The files of a game in progress: player 1 with an open four on row 5 and to move.
-void WriteOldFiles(const std::string& dir) {
-  const Bytes game =
-      SavedGameBytes({{10, 5}, {10, 12}, {11, 5}, {12, 12}, {12, 5}, {14, 12}, {13, 5}, {16, 12}});
+const std::vector<std::array<int, 2>> OldMoves = {{10, 5}, {10, 12}, {11, 5}, {12, 12},
+                                                  {12, 5}, {14, 12}, {13, 5}, {16, 12}};
+
+// The files of a game in progress: player 1 with an open four on row 5 and to move. Or, for a
+// path the computer opens, those after a lost game answered with NO: no moves, player 2 to move.
+void WriteOldFiles(const std::string& dir, bool computerOpens) {
   // The default options but for the game (8 moves, player 1 to move) and a grid style of 9,
   // which the game puts right: every path's new options differ from the old ones.
   Bytes options = {12, 0, 'X', 9, 0, 'O'};
   for (const int16_t field : {1, 1, 1, 1, 1, 1, 1, 0, 2, 100, 1, 9, 1, 8})
     PutInt16(options, options.size(), field);
+  if (computerOpens) {
+    PutInt16(options, 30, 2);
+    PutInt16(options, 32, 0);
+  } else {
+    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", SavedGameBytes(OldMoves)));
+  }
   Bytes stats;
   for (const int16_t field : {2, 3, 2, -3, -1, 20, 30, 4}) PutInt16(stats, stats.size(), field);
-  ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", game));
   ASSERT_TRUE(WriteFileAtomic(dir + "OPTIONS.QDX", options));
   ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", stats));
+}
+
+// The moves of a move list, up to the first empty entry.
+std::vector<std::array<int, 2>> MovesIn(const Bytes& list) {
+  std::vector<std::array<int, 2>> moves;
+  for (size_t at = 0; at + 4 <= list.size() && GetInt16(list, at) != 0; at += 4)
+    moves.push_back({GetInt16(list, at), GetInt16(list, at + 2)});
+  return moves;
+}
+
+// A complete version of a file the game writes with every move: the options with the final
+// settings and any game, a full move list of the old moves and more, nothing after them.
+bool Complete(const std::string& name, const Bytes& file, const Bytes& finalOptions,
+              const std::vector<std::array<int, 2>>& oldMoves) {
+  if (name == "OPTIONS.QDX")
+    return file.size() == 34 && finalOptions.size() == 34 &&
+           std::equal(file.begin(), file.begin() + 30, finalOptions.begin());
+  if (name != "MOVELIST.QDX" || file.size() != 2160) return false;
+  const auto moves = MovesIn(file);
+  return moves.size() >= oldMoves.size() &&
+         std::equal(oldMoves.begin(), oldMoves.end(), moves.begin()) &&
+         SavedGameBytes(moves) == file;
 }
 
 using Files = std::vector<std::optional<Bytes>>;  // the three files in the order of Written
@@ -91,13 +133,14 @@ int Temporaries(const std::string& dir) {
 }
 
 // A folder of its own for one run: the data files the game reads and the old files.
-std::string PrepareRun(const std::string& base, int run, const std::string& script) {
+std::string PrepareRun(const std::string& base, int run, const std::string& script,
+                       bool computerOpens) {
   const std::string dir = base + std::to_string(run) + "/";
   fs::create_directories(dir);
   for (const char* name :
        {"QUINTRIX.FNT", "MENUBAR1.QDX", "MENUBAR2.QDX", "LOGO.QDX", "THANKS.QDX"})
     fs::copy_file(GameFile(name), dir + name);
-  WriteOldFiles(dir);
+  WriteOldFiles(dir, computerOpens);
   EXPECT_TRUE(WriteFileAtomic(dir + "script", Bytes(script.begin(), script.end())));
   return dir;
 }
@@ -166,15 +209,16 @@ class FolderWatch {
 bool TemporaryMade(uint32_t mask, const std::string& name) {
   return (mask & IN_CREATE) != 0 && fs::path(name).extension() == ".tmp";
 }
-bool SavedGameRead(uint32_t mask, const std::string& name) {
-  return (mask & IN_DELETE) != 0 && name == "MOVELIST.QDX";
+// A move's write begins with the options that count it.
+bool MoveWritten(uint32_t mask, const std::string& name) {
+  return TemporaryMade(mask, name) && name.rfind(".OPTIONS.QDX.", 0) == 0;
 }
 
-// A path's run begins: the runner started, and for a signal path signalled once the saved game
-// is back on the board.
+// A path's run begins: the runner started, and for a signal path signalled once the first
+// move is being written.
 pid_t Begin(const Path& path, const std::string& dir, FolderWatch& watch) {
   const pid_t pid = Start(dir);
-  if (path.terminate && watch.Next(pid, SavedGameRead)) kill(pid, SIGTERM);
+  if (path.terminate && watch.Next(pid, MoveWritten)) kill(pid, SIGTERM);
   return pid;
 }
 
@@ -194,27 +238,39 @@ Reference RunToTheEnd(const Path& path, const std::string& dir) {
   const int status = Wait(pid);
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.what << ": " << status;
-  r.writes = watch.Count(TemporaryMade);
+  // The signal path's first write was taken from the watch to time the signal.
+  r.writes = watch.Count(TemporaryMade) + (path.terminate ? 1 : 0);
   r.files = Snapshot(dir);
   return r;
 }
 
 struct Tally {
   std::mutex lock;
-  int kills = 0, endedFirst = 0, inTheMiddle = 0, leftBefore = 0, torn = 0, leftAfter = 0;
+  int kills = 0, endedFirst = 0, inTheMiddle = 0, leftBefore = 0, torn = 0, leftAfter = 0,
+      swapped = 0, lost = 0;
   std::vector<std::string> faults;
 };
 
-TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
+// Who opened the game that the files describe (0: no game), as a start reads them.
+int Opener(const Files& files) {
+  const Bytes options = files[0].value_or(Bytes{});
+  const int moves = GetInt16(options, 32), player = GetInt16(options, 30);
+  if (moves == 0) return 0;
+  return moves % 2 == 0 ? player : 3 - player;
+}
+
+TEST(KillTest, EveryFileIsCompleteNoStoneChangesItsOwnerAndNoKillLosesTheGame) {
   const std::string base = TemporaryDirectory();
   std::vector<Reference> references;
   int run = 0;
   for (const Path& path : Paths)
-    references.push_back(RunToTheEnd(path, PrepareRun(base, run++, path.script)));
-  const Files old = Snapshot(PrepareRun(base, run++, ""));
+    references.push_back(
+        RunToTheEnd(path, PrepareRun(base, run++, path.script, path.computerOpens)));
+  const Files old[] = {Snapshot(PrepareRun(base, run++, "", false)),
+                       Snapshot(PrepareRun(base, run++, "", true))};
   for (size_t p = 0; p < references.size(); ++p) {
     ASSERT_GT(references[p].writes, 0) << Paths[p].what;
-    ASSERT_NE(references[p].files, old) << Paths[p].what;
+    ASSERT_NE(references[p].files, old[Paths[p].computerOpens]) << Paths[p].what;
   }
 
   // The paths in turn, each killed now at a random moment of the whole run, now at a random
@@ -228,7 +284,8 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
       const size_t p = static_cast<size_t>(i) % std::size(Paths);
       const int style = i / static_cast<int>(std::size(Paths)) % 4;
       const Reference& ref = references[p];
-      const std::string dir = PrepareRun(base, run + i, Paths[p].script);
+      const Path& path = Paths[p];
+      const std::string dir = PrepareRun(base, run + i, path.script, path.computerOpens);
       FolderWatch watch(dir);
       const pid_t pid = Begin(Paths[p], dir, watch);
       if (style % 2 == 0) {
@@ -250,20 +307,33 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
 
       const Files now = Snapshot(dir);
       const int before = Temporaries(dir);
+      const Files& was = old[path.computerOpens];
+      const auto oldMoves = path.computerOpens ? std::vector<std::array<int, 2>>{} : OldMoves;
       bool torn = false, someOld = false, someNew = false;
       for (size_t f = 0; f < now.size(); ++f) {
-        const bool isOld = now[f] == old[f], isNew = now[f] == ref.files[f];
-        // The saved game goes when the start has read it: missing is a state of its own.
-        torn |= !isOld && !isNew && !(std::string(Written[f]) == "MOVELIST.QDX" && !now[f]);
+        const bool isOld = now[f] == was[f], isNew = now[f] == ref.files[f];
+        // A game decided or abandoned has no move list: missing is a state of its own. The
+        // game in progress goes to disk with every move.
+        torn |=
+            !isOld && !isNew && !(std::string(Written[f]) == "MOVELIST.QDX" && !now[f]) &&
+            !(now[f] && Complete(Written[f], *now[f], ref.files[0].value_or(Bytes{}), oldMoves));
         someOld |= isOld && !isNew;
         someNew |= isNew && !isOld;
       }
-      // The next start, closed at once: it writes nothing and clears what the kill left.
-      const std::string script = CloseAtTheBootPrompt;
+      // The next start goes on to the board and is closed there, which writes the game as it
+      // restored it; it clears what the kill left.
+      const std::string script = NextStartToTheBoard;
       EXPECT_TRUE(WriteFileAtomic(dir + "script", Bytes(script.begin(), script.end())));
       const int next = Wait(Start(dir));
       const int after = Temporaries(dir);
-      const bool untouched = Snapshot(dir) == now;
+      const Files restored = Snapshot(dir);
+      const auto restoredMoves = MovesIn(restored[2].value_or(Bytes{}));
+      // The options and the moves written together name the same number of moves.
+      const int opener = Opener(restored);
+      const bool swapped = opener != 0 && opener != (path.computerOpens ? 2 : 1);
+      const bool lost =
+          path.keepsGame && (restoredMoves.size() < OldMoves.size() ||
+                             !std::equal(OldMoves.begin(), OldMoves.end(), restoredMoves.begin()));
 
       std::lock_guard<std::mutex> hold(tally.lock);
       tally.kills += kill;
@@ -272,11 +342,14 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
       tally.leftBefore += before > 0;
       tally.torn += torn;
       tally.leftAfter += after;
-      if (torn || after > 0 || !untouched || !WIFEXITED(next) || WEXITSTATUS(next) != 0)
-        tally.faults.push_back(std::string(Paths[p].what) + ", run " + std::to_string(i) +
+      tally.swapped += swapped;
+      tally.lost += lost;
+      if (torn || after > 0 || swapped || lost || !WIFEXITED(next) || WEXITSTATUS(next) != 0)
+        tally.faults.push_back(std::string(path.what) + ", run " + std::to_string(i) +
                                (torn ? ": a torn file" : "") +
                                (after > 0 ? ": a temporary survived the next start" : "") +
-                               (!untouched ? ": the next start changed the files" : ""));
+                               (swapped ? ": the next start swapped the stones' owners" : "") +
+                               (lost ? ": the next start lost the game" : ""));
       fs::remove_all(dir);
     }
   };
@@ -288,9 +361,9 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
   std::printf(
       "kill test (seed %u): %d runs, %d killed (%d ended first), %d killed with a temporary "
       "left, %d with the old and new files mixed, %d torn files, %d temporaries after the "
-      "next start\n",
+      "next start, %d swapped games, %d lost games\n",
       seed, tally.kills + tally.endedFirst, tally.kills, tally.endedFirst, tally.leftBefore,
-      tally.inTheMiddle, tally.torn, tally.leftAfter);
+      tally.inTheMiddle, tally.torn, tally.leftAfter, tally.swapped, tally.lost);
   EXPECT_GE(tally.kills, Kills);
   // On a disk a sync takes long enough for kills to come inside the writes; a memory file system
   // writes so fast that only a few kills ever come between two of them.
@@ -301,6 +374,8 @@ TEST(KillTest, EveryFileIsOldOrNewAndNoTemporarySurvivesTheNextStart) {
   }
   EXPECT_EQ(tally.torn, 0);
   EXPECT_EQ(tally.leftAfter, 0);
+  EXPECT_EQ(tally.swapped, 0);
+  EXPECT_EQ(tally.lost, 0);
   for (const auto& fault : tally.faults) ADD_FAILURE() << fault;
 }
 
@@ -313,7 +388,7 @@ TEST(KillTest, TwoGamesInOneFolderNeverStopEachOthersWrites) {
   auto worker = [&](unsigned seed) {
     std::mt19937 random(seed);
     for (int i; (i = next++) < Rounds;) {
-      const std::string dir = PrepareRun(base, i, Paths[2].script);
+      const std::string dir = PrepareRun(base, i, Paths[2].script, false);
       const pid_t first = Start(dir);
       std::this_thread::sleep_for(
           std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));

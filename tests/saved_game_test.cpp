@@ -124,7 +124,8 @@ TEST_F(SavedGameTest, YesKeepsTheGameForTheNextStart) {
     EXPECT_EQ(MoveList(4, 1), 0);
     EXPECT_TRUE(CellShows(5, 5, static_cast<int>(Player1Colour)));
     EXPECT_TRUE(CellShows(6, 5, static_cast<int>(Player2Colour)));
-    EXPECT_FALSE(FileExists(SavedGame()));
+    // Kept until the game is decided: a crash from here on loses nothing.
+    EXPECT_TRUE(FileExists(SavedGame()));
   }
 }
 
@@ -224,8 +225,8 @@ TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
     ASSERT_TRUE(WriteFileAtomic(SavedGame(), SavedGameBytes(entries)));
     ClearGame();
     FillScreen(0);
-    MoveCount = 3;  // what the options said
-    CurrentPlayer = 2;
+    MoveCount = MaxMoves;  // what the options said: as many moves as any list may hold
+    CurrentPlayer = 1;
     RestoreSavedGame();
     EXPECT_EQ(MoveCount, c.restored) << c.what;
     const auto [c1, r1] = entries[0];
@@ -240,7 +241,47 @@ TEST_F(SavedGameTest, DamagedSavedGameEndsTheRestoreAtTheFirstBadEntry) {
       ASSERT_EQ(MoveList(n, 1), 0) << c.what;
       ASSERT_EQ(MoveList(n, 2), 0) << c.what;
     }
-    EXPECT_FALSE(FileExists(SavedGame())) << c.what;
+    // A list that restores nothing is no game to keep; any other stays until it is decided.
+    EXPECT_EQ(FileExists(SavedGame()), c.restored > 0) << c.what;
+  }
+}
+
+// The options count the moves of their game and tell who opened it; a list with more moves
+// than they count belongs to another game (an older version, a kill between the two files'
+// writes), and no stone may change its owner: it is no saved game.
+TEST_F(SavedGameTest, AMoveListTheOptionsDoNotCountIsNoSavedGame) {
+  const struct {
+    const char* what;
+    int announced, player, listed, restored, opener;
+  } cases[] = {
+      {"the computer opened, as the options say", 4, 2, 4, 4, 2},
+      {"the options before a lost game's NO", 0, 2, 4, 0, 0},
+      {"the options of the game's start", 2, 1, 5, 0, 0},
+      {"a crash kept the last move from the list", 5, 1, 4, 4, 2},
+  };
+  const std::vector<std::array<int, 2>> game = {{5, 5}, {6, 5}, {5, 6}, {6, 6}, {5, 7}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(
+        WriteFileAtomic(SavedGame(), SavedGameBytes({game.begin(), game.begin() + c.listed})));
+    ClearGame();
+    FillScreen(0);
+    MoveCount = static_cast<int16_t>(c.announced);
+    CurrentPlayer = static_cast<int16_t>(c.player);
+    RestoreSavedGame();
+    EXPECT_EQ(MoveCount, c.restored) << c.what;
+    EXPECT_EQ(CellsHolding(1) + CellsHolding(2), c.restored) << c.what;
+    for (int n = 1; n <= c.restored; ++n) {
+      const int owner = n % 2 == 1 ? c.opener : 3 - c.opener;
+      EXPECT_EQ(Board(game[n - 1][0], game[n - 1][1]), owner) << c.what << " move " << n;
+    }
+    if (c.restored > 0) {
+      EXPECT_EQ(CurrentPlayer, c.restored % 2 == 0 ? c.opener : 3 - c.opener) << c.what;
+    }
+    // What was no saved game is gone, and the options count no moves.
+    EXPECT_EQ(FileExists(SavedGame()), c.restored > 0) << c.what;
+    if (c.restored == 0) {
+      EXPECT_EQ(OptionsField(MoveCountAt), 0) << c.what;
+    }
   }
 }
 
@@ -267,7 +308,7 @@ TEST_F(SavedGameTest, ShortLongAndMissingFiles) {
     EXPECT_EQ(MoveCount, c.restored) << c.what;
     EXPECT_EQ(CellsHolding(1) + CellsHolding(2), c.restored) << c.what;
     EXPECT_EQ(Board(9, 9), FreeFar) << c.what;
-    EXPECT_FALSE(FileExists(SavedGame())) << c.what;
+    EXPECT_EQ(FileExists(SavedGame()), c.restored > 0) << c.what;
   }
 }
 

@@ -34,6 +34,7 @@ void EndGame(int winner) {
   DrawText(181, 107, 0, "NO");
   // From here the finished game is no game in progress: nothing to save, 0 moves stored.
   MoveCount = 0;
+  KeepGameOnDisk();
   ShowMouse(1);
   for (;;) {
     const auto [x, y] = WaitLeftClick();

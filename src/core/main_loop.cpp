@@ -8,6 +8,7 @@
 #include "core/game_end.h"
 #include "core/mouse_wait.h"
 #include "platform/pc/clock.h"
+#include "records/saved_game.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
 #include "ui/mouse.h"
@@ -33,6 +34,7 @@ void ComputerAnswers() {
       EndGame(CurrentPlayer);
     } else {
       CurrentPlayer = 1;
+      KeepGameOnDisk();
     }
   }
   ShowMouse(1);
@@ -50,6 +52,7 @@ void HumanAgainstComputer() {
   ActivateNeighbourhood(MoveColumn, MoveRow, 1);
   CurrentPlayer = 2;
   RecordMove();
+  KeepGameOnDisk();
   ComputerAnswers();
 }
 
@@ -63,6 +66,7 @@ void HumanAgainstHuman() {
     ActivateNeighbourhood(MoveColumn, MoveRow, 1);
     CurrentPlayer = static_cast<int16_t>(OtherPlayer(CurrentPlayer));
     RecordMove();
+    KeepGameOnDisk();
   }
   ShowMouse(1);
 }
@@ -87,7 +91,12 @@ void ComputerAgainstComputer() {
   const int mover = CurrentPlayer;
   CurrentPlayer = static_cast<int16_t>(OtherPlayer(CurrentPlayer));
   RecordMove();
-  if (CheckFive(mover) == 1) EndGame(mover);
+  // A winning move is not kept: the game end decides the game on disk.
+  if (CheckFive(mover) == 1) {
+    EndGame(mover);
+  } else {
+    KeepGameOnDisk();
+  }
   ShowMouse(1);
 }
 

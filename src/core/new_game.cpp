@@ -1,4 +1,5 @@
 #include "core/board.h"
+#include "records/saved_game.h"
 #include "ui/board_view.h"
 
 void NewGame() {
@@ -9,4 +10,5 @@ void NewGame() {
   MoveRow = 0;
   CurrentPlayer = 1;
   for (int n = 1; n <= MaxMoves; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
+  KeepGameOnDisk();
 }

@@ -1,6 +1,7 @@
 #include "core/take_back.h"
 
 #include "core/board.h"
+#include "records/saved_game.h"
 #include "ui/board_view.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
@@ -37,6 +38,7 @@ void TakeBack() {
     MoveCount -= 1;
   }
   // Computer against computer takes nothing back: its last stone keeps the play aid's frame.
+  KeepGameOnDisk();
   SaveBackdrop();
   ShowMouse(1);
 }

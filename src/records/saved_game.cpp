@@ -31,6 +31,9 @@ std::string SavedGameFile() {
   return UserFile("MOVELIST.QDX");
 }
 
+// The number of moves in the move list on disk: the order of the next write depends on it.
+int MovesOnDisk = 0;
+
 // All 540 entries, the empty ones too, so the file always has its full length.
 bool WriteSavedGame() {
   Bytes bytes(SavedGameBytes, 0);
@@ -38,7 +41,16 @@ bool WriteSavedGame() {
     PutInt16(bytes, 4 * (n - 1), MoveList(n, 1));
     PutInt16(bytes, 4 * (n - 1) + 2, MoveList(n, 2));
   }
-  return WriteFileAtomic(SavedGameFile(), bytes);
+  if (!WriteFileAtomic(SavedGameFile(), bytes)) return false;
+  MovesOnDisk = MoveCount;
+  return true;
+}
+
+bool DeleteSavedGame() {
+  const std::string file = SavedGameFile();
+  if (!DeleteFile(file) && FileExists(file)) return false;
+  MovesOnDisk = 0;
+  return true;
 }
 
 void DrawButton(float x1, float x2, float labelX, const char* label) {
@@ -69,19 +81,23 @@ void RestoreSavedGame() {
     StopMusic();
     EndWithFileErrors("read", {file});
   }
-  RestoreSavedGameFrom(ReadFileBytes(file, SavedGameBytes).value_or(Bytes{}));
-  DeleteFile(file);
-  // From now on the game lives in memory only, and a forced end is what keeps it.
+  const Bytes bytes = ReadFileBytes(file, SavedGameBytes).value_or(Bytes{});
+  RestoreSavedGameFrom(bytes);
+  MovesOnDisk = MoveCount;
+  // From now on the game on the board is the one on disk, move by move.
   SavedGameRead = true;
+  // A move list that is no saved game goes at once: no move of the next game may be written
+  // while it lies beside the options.
+  if (!bytes.empty() && MoveCount == 0) KeepGameOnDisk();
 }
 
 void RestoreSavedGameFrom(const Bytes& bytes) {
   int restored = 0;
   // Moves alternate, but the game need not have begun with player 1: when the computer opened
   // it, the odd moves are player 2's. The player to move and the move count tell who began.
+  const int announced = MoveCount;
   int opener = 1;
-  if (MoveCount > 0 && (CurrentPlayer == 1 || CurrentPlayer == 2))
-    opener = MoveCount % 2 == 0 ? CurrentPlayer : 3 - CurrentPlayer;
+  if (announced > 0) opener = announced % 2 == 0 ? CurrentPlayer : 3 - CurrentPlayer;
   if (!bytes.empty()) {
     // The moves end at the first entry that is not a move onto a free cell of the field: the
     // empty entries behind the last move, or whatever a damaged file holds there.
@@ -102,25 +118,53 @@ void RestoreSavedGameFrom(const Bytes& bytes) {
       restored = n;
     }
   }
-  // A five decides a game: one kept with a five on the board (an older version could keep such
-  // a game, with its stones' owners swapped) is over, and the board starts empty.
-  if (FiveStands(1) || FiveStands(2)) {
+  // The options are written before the moves they count, and the moves before a take-back
+  // lowers the count: moves beyond the options' count come from another game than the
+  // options (an older version wrote the options half a second after the moves), whose owner of
+  // the first stone the options cannot tell. A five decides a game: one kept with a five on
+  // the board is over. Either way the board starts empty.
+  if (restored > announced || FiveStands(1) || FiveStands(2)) {
     ClearBoard();
     for (int n = 1; n <= restored; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
     restored = 0;
   }
   for (int n = 1; n <= restored; ++n)
     DrawCellSymbol(MoveList(n, 1), MoveList(n, 2), n % 2 == 1 ? opener : 3 - opener);
-  // The options announce the game; when the board holds another one, the board wins.
+  // The options may count moves that a crash kept from the move list: the board wins.
   if (MoveCount != restored) {
     MoveCount = static_cast<int16_t>(restored);
     CurrentPlayer = static_cast<int16_t>(restored % 2 == 0 ? opener : 3 - opener);
   }
 }
 
+std::vector<std::string> WriteGame() {
+  std::vector<std::string> unwritten;
+  const auto write = [&](bool written, const char* name) {
+    if (!written) unwritten.push_back(name);
+    return written;
+  };
+  // On disk the move list never holds more moves than the options count for its game. So
+  // the options go first when moves are added, the move list first when moves are taken back
+  // or the game is over, and neither goes when the other could not be written.
+  if (MoveCount == 0) {
+    if (write(DeleteSavedGame(), "MOVELIST.QDX")) write(SaveOptions(), "OPTIONS.QDX");
+  } else if (MoveCount >= MovesOnDisk) {
+    if (write(SaveOptions(), "OPTIONS.QDX")) write(WriteSavedGame(), "MOVELIST.QDX");
+  } else {
+    if (write(WriteSavedGame(), "MOVELIST.QDX")) write(SaveOptions(), "OPTIONS.QDX");
+  }
+  return unwritten;
+}
+
+void KeepGameOnDisk() {
+  // What cannot be written now is named on the terminal and tried again by the exit.
+  if (SavedGameRead) WriteGame();
+}
+
 void ExitProgram() {
   WaitMouseRelease();
   std::vector<std::string> unwritten;
+  bool written = false;
   if (MoveCount != 0) {
     ShowMouse(0);
     DrawRaisedFrame(99, 59, 220, 130, 0);
@@ -130,30 +174,35 @@ void ExitProgram() {
     DrawButton(165, 210, 181, "NO");
     ShowMouse(1);
     for (;;) {
-      // The answer counts when the button goes down.
+      // The answer counts when the button goes down, and its files are written then, all of
+      // them: a close or a kill while the button is shown pressed finds them matching.
       WaitMouseEvent();
       if (MouseState.Buttons != 1) continue;
       const float x = MousePixelX(), y = MousePixelY();
       if (y <= 100 || y >= 120) continue;
       if (x > 109 && x < 155) {
         ShowMouse(0);
-        if (!WriteSavedGame()) unwritten.push_back("MOVELIST.QDX");
+        unwritten = WriteGame();
+        written = true;
         PressAndRelease(109, 155, 122, "YES");
         break;
       }
       if (x > 165 && x < 210) {
-        // Taken at the press, as YES is: a close while the button is shown pressed must not
-        // keep the game after all.
-        if (!CountUnfinishedGame()) unwritten.push_back("STATS.QDX");
+        CountUnfinishedGame();
         // The options must not announce moves that were not kept.
         MoveCount = 0;
+        unwritten = WriteGame();
+        written = true;
         ShowMouse(0);
         PressAndRelease(165, 210, 181, "NO");
         break;
       }
     }
   }
-  if (!SaveOptions()) unwritten.push_back("OPTIONS.QDX");
+  if (!written) unwritten = WriteGame();
+  // A result or an abandoned game that could not be written during play gets its second try
+  // here, as the forced end gives it.
+  if (!SaveStatistics()) unwritten.push_back("STATS.QDX");
   StopMusic();
   if (!unwritten.empty()) EndWithFileErrors("write", unwritten);
   ClearScreen();
@@ -172,19 +221,16 @@ void ForcedExit() {
   // game in them is not on the board yet, and nothing the player did since needs keeping.
   std::vector<std::string> unwritten;
   if (SavedGameRead) {
-    if (MoveCount != 0) {
-      // A five decides the game even while it is still being highlighted: the result counts as
-      // EndGame would count it, once, and a decided game is never kept to be played on.
-      const int winner = FiveStands(1) ? 1 : FiveStands(2) ? 2 : 0;
-      if (winner == 0) {
-        if (!WriteSavedGame()) unwritten.push_back("MOVELIST.QDX");
-      } else {
-        if (PlayerMode == 0) RecordResult(winner);
-        MoveCount = 0;
-      }
+    // A five decides the game even while it is still being highlighted: the result counts as
+    // EndGame would count it, once, and a decided game is never kept to be played on.
+    const int winner = MoveCount == 0 ? 0 : FiveStands(1) ? 1 : FiveStands(2) ? 2 : 0;
+    if (winner != 0) {
+      if (PlayerMode == 0) RecordResult(winner);
+      MoveCount = 0;
     }
-    // Each file on its own: one that fails does not keep the others from being written.
-    if (!SaveOptions()) unwritten.push_back("OPTIONS.QDX");
+    unwritten = WriteGame();
+    // The statistics on their own: a game or options that fail do not keep them from being
+    // written.
     if (!SaveStatistics()) unwritten.push_back("STATS.QDX");
   }
   StopMusic();

@@ -5,13 +5,24 @@
 #include <cstdint>
 #include <vector>
 
-// Set once RestoreSavedGame has read the saved game back: from then on a forced end (ForcedExit,
-// platform/host/host.h) writes the game, the options and the statistics; before, it writes nothing.
+#include <string>
+
+// Set once RestoreSavedGame has read the saved game back: from then on the game in progress is
+// kept on disk as it goes, and a forced end (ForcedExit, platform/host/host.h) writes the game, the
+// options and the statistics; before, nothing is written.
 extern bool SavedGameRead;
 
-// Puts the saved game on the board and the screen and removes its file; the move count and the
-// player to move of the options are kept when the board agrees with them.
+// Puts the saved game on the board and the screen. The file stays until the game is decided
+// (an exit, a five, a new game): a crash after the start loses nothing. A move list longer
+// than the options' move count belongs to another game than the options and is no saved game.
 void RestoreSavedGame();
 // The same from the file's bytes (empty: no saved game), leaving the file alone.
 void RestoreSavedGameFrom(const std::vector<uint8_t>& bytes);
+// Writes the game on the board and the options to disk, in an order that keeps the two
+// belonging together whatever moment a crash comes at: "MOVELIST.QDX" and the options' move
+// count after a move, the options with no moves and no move list once no game is in progress.
+// The names of the files that could not be written.
+std::vector<std::string> WriteGame();
+// WriteGame after every change to the game in progress, once the saved game has been read.
+void KeepGameOnDisk();
 [[noreturn]] void ExitProgram();

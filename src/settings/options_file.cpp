@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/user_folder.h"
+#include "records/saved_game.h"
 #include "settings/options.h"
 #include "ui/board_view.h"
 #include "ui/mouse.h"
@@ -132,17 +133,21 @@ bool SaveOptions() {
 
 void ResetOptions() {
   // The file is replaced by the defaults at once; the game on the board, the player to move and
-  // the song that is playing go on, and the file keeps the defaults until the exit writes. A file
-  // that cannot be written now is named on the terminal and tried again by the exit: the game on
-  // the board is never lost to it.
+  // the song that is playing go on. A game kept on disk keeps options that count its moves. A
+  // file that cannot be written now is named on the terminal and tried again by the exit: the
+  // game on the board is never lost to it.
   const int16_t moves = MoveCount;
   const int16_t player = CurrentPlayer;
   const int16_t song = CurrentSong;
-  WriteFileAtomic(OptionsPath(), DefaultRecord());
   LoadOptionsFrom(DefaultRecord());
   MoveCount = moves;
   CurrentPlayer = player;
   CurrentSong = song;
+  if (SavedGameRead && MoveCount != 0) {
+    WriteGame();
+  } else {
+    WriteFileAtomic(OptionsPath(), DefaultRecord());
+  }
   ShowMouse(0);
   RedrawGameScreen();
   ShowMouse(1);

@@ -1,4 +1,5 @@
-// The options record in the user folder's "OPTIONS.QDX": 34 bytes, written only at exit.
+// The options record in the user folder's "OPTIONS.QDX": 34 bytes, written at exit and, once
+// the saved game has been read, with every move of the game in progress.
 #pragma once
 
 #include "platform/host/files.h"
