@@ -280,11 +280,6 @@ std::vector<uint32_t> Icon(const Canvas& canvas, int size) {
 
 }  // namespace
 
-// The shared file code says here why a write failed.
-void ReportToTerminal(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 int main(int argc, char** argv) {
   const bool png = argc == 5;
   if (argc != 4 && !png) {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/host/backend.h"
@@ -42,11 +41,6 @@ void Poll(PollKind kind) {
     ReportToTerminal("Signal " + std::to_string(TerminationSignal) + ": saving and ending.");
     ForcedExit();
   }
-}
-
-void ReportToTerminal(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
 }
 
 std::string ProgramDirectory() {
