@@ -293,6 +293,28 @@ TEST_P(SongsOnEither, TheRecordedMusicGoesOnFromOneSongToTheNext) {
   EXPECT_EQ(CurrentSong, 4);
 }
 
+// A close stops the song as the menu's exit does, and what the device plays last is the notes'
+// short release down to digital silence, not the music cut off in the middle of a wave.
+TEST_P(SongsOnEither, AClosePlaysTheMusicOutToSilence) {
+  const std::string wav = WorkingDir + "close.wav";
+  EXPECT_EQ(RunWithScript("record " + wav + "\nwait 0.6\nclose\n", WaitForever), 0);
+  const Bytes bytes = ReadFileBytes(wav).value_or(Bytes{});
+  const size_t frames = (bytes.size() - 44) / 4;
+  ASSERT_GT(frames, 44100u / 2);
+  // The tail is short: the close is not held up for long.
+  EXPECT_LT(frames, 44100u * 9 / 10);
+  auto loudness = [&](size_t first, size_t count) {
+    double sum = 0;
+    for (size_t i = 44 + 4 * first; i < 44 + 4 * (first + count); i += 2) {
+      const double v = GetInt16(bytes, i);
+      sum += v * v;
+    }
+    return std::sqrt(sum / (2 * count));
+  };
+  EXPECT_GT(loudness(44100 / 2 - 4410, 4410), 300);  // the song played up to the close
+  EXPECT_EQ(loudness(frames - 44, 44), 0);           // and its last millisecond is silent
+}
+
 void StartSongAtMidnight() {
   NextSong();
 }

@@ -14,6 +14,13 @@ void SoundRender(int16_t* out, int frames);
 // backends to what SoundRender gave them.
 extern int SoundVolume;
 void ApplySoundVolume(int16_t* out, int frames);
+// True when all 2 x frames samples are 0: the music has faded to digital silence.
+bool SoundSilent(const int16_t* samples, int frames);
+// After a stop the notes still sound for their short release, and a SoundFont's reverb rings
+// on; a backend plays that out before it closes its device, bent down to digital silence
+// within a quarter of a second. The next frames of that fade go to out, with done the frames of
+// it played so far; false when it is over (silent, or its time is up).
+bool RenderSoundFade(int16_t* out, int frames, int& done);
 
 // Implemented by the backends.
 bool AudioDeviceOpen();  // false (with a line on standard error) when there is no device

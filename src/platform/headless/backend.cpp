@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
 #include "platform/headless/headless.h"
 #include "platform/host/files.h"
 #include "platform/host/host.h"
@@ -45,6 +46,7 @@ int64_t FramesRendered = 0;
 bool Recording = false;
 std::string RecordPath;
 std::vector<int16_t> Recorded;
+bool LastRenderedSilent = true;
 
 std::string KeyCode(const std::string& name) {
   static const struct {
@@ -115,6 +117,19 @@ void RenderAudio() {
     ApplySoundVolume(buffer, frames);
     if (Recording) Recorded.insert(Recorded.end(), buffer, buffer + 2 * frames);
     FramesRendered += frames;
+    LastRenderedSilent = SoundSilent(buffer, frames);
+  }
+}
+
+// At the end, a song that was stopped plays out its fade as a device would before closing: the
+// recording ends in digital silence, not in the middle of a wave.
+void RenderFade() {
+  if (!AudioOpen || LastRenderedSilent || SynthSongPlaying()) return;
+  int16_t buffer[2 * 512];
+  bool sounding = true;
+  for (int done = 0; sounding;) {
+    sounding = RenderSoundFade(buffer, 512, done);
+    if (Recording) Recorded.insert(Recorded.end(), buffer, buffer + 2 * 512);
   }
 }
 
@@ -326,6 +341,7 @@ int RunHeadless(void (*program)()) {
     status = end.status;
   }
   RenderAudio();
+  RenderFade();
   FlushRecording();
   Recording = false;
   // The run is over: what is left of its script must not reach whatever runs next.

@@ -2,14 +2,21 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
 #include "platform/host/host.h"
 
 namespace {
 
 SDL_AudioDeviceID Device = 0;
+// Set by the close: the device's thread plays the stopped song's fade, then silence.
+std::atomic<bool> Fading = false;
+int FadeDone = 0;
+// How many fills in a row were silent: once two were, the fade has reached the speakers.
+std::atomic<int> SilentFills = 0;
 
 void Silent(const char*, int, const char*, int, const char*, ...) {}
 
@@ -29,14 +36,23 @@ void QuietAlsa() {
 
 // SDL holds the device's lock while it runs this, which is the audio lock.
 void Fill(void*, Uint8* stream, int bytes) {
-  SoundRender(reinterpret_cast<int16_t*>(stream), bytes / 4);
-  ApplySoundVolume(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  const int frames = bytes / 4;
+  if (Fading) {
+    RenderSoundFade(out, frames, FadeDone);  // silence once it is over
+  } else {
+    SoundRender(out, frames);
+    ApplySoundVolume(out, frames);
+  }
+  SilentFills = SoundSilent(out, frames) ? SilentFills + 1 : 0;
 }
 
 }  // namespace
 
 bool AudioDeviceOpen() {
   if (Device != 0) return true;
+  Fading = false;
+  SilentFills = 0;
   QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     ReportToTerminal(std::string("No sound: ") + SDL_GetError());
@@ -61,6 +77,13 @@ bool AudioDeviceOpen() {
 
 void AudioDeviceClose() {
   if (Device == 0) return;
+  // A song stopped just before (a close, a signal) is not cut off in the middle of a wave: its
+  // fade plays out first, as it does behind the farewell picture.
+  if (!SynthSongPlaying() && SilentFills < 2) {
+    FadeDone = 0;
+    Fading = true;
+    for (int waited = 0; waited < 400 && SilentFills < 2; waited += 5) SDL_Delay(5);
+  }
   SDL_CloseAudioDevice(Device);
   Device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
