@@ -49,9 +49,11 @@ void BM_ScoreCell(benchmark::State& state) {
     for (int r = 1; r <= FieldRows; ++r)
       if (Board(c, r) == FreeNear) cells[count][0] = c, cells[count][1] = r, ++count;
   int i = 0;
+  const ComputerTurn turn = GameTurn();
   for (auto _ : state) {
     const float c = static_cast<float>(cells[i][0]), r = static_cast<float>(cells[i][1]);
-    benchmark::DoNotOptimize(digits ? ScoreCellFromDigits(c, r, 1, -1) : ScoreCell(c, r, 1, -1));
+    benchmark::DoNotOptimize(digits ? ScoreCellFromDigits(GameField, turn, c, r, 1, -1)
+                                    : ScoreCell(c, r, 1, -1));
     i = (i + 1) % count;
   }
   state.counters["candidates"] = count;
@@ -82,10 +84,11 @@ void BM_SelfPlayGame(benchmark::State& state) {
   ChooseByDigits = state.range(0) != 0;
   const ComputerSettings settings;
   long moves = 0;
+  static QuietGame game;
   for (auto _ : state) {
-    int length = 0;
-    benchmark::DoNotOptimize(PlayQuietGame(settings, settings, length));
-    moves += length;
+    PlayQuietGame(settings, settings, game);
+    benchmark::DoNotOptimize(game.winner);
+    moves += game.moveCount;
   }
   ChooseByDigits = false;
   state.SetItemsProcessed(state.iterations());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ai/brain_protocol.h"
-#include "core/board.h"
+#include "core/field.h"
 #include "fuzzing.h"
 #include "platform/pc/clock.h"
 
@@ -18,8 +18,9 @@ void CheckMoves(const std::vector<std::string>& replies) {
     int x = 0, y = 0;
     char rest = 0;
     if (std::sscanf(reply.c_str(), "%d,%d%c", &x, &y, &rest) != 2) continue;
-    const bool onBoard = x >= 0 && y >= 0 && x < PlayingColumns && y < PlayingRows;
-    if (!onBoard || (Board(x + 1, y + 1) != 1 && Board(x + 1, y + 1) != 2)) __builtin_trap();
+    const Field& field = BrainField();
+    const bool onBoard = x >= 0 && y >= 0 && x < field.Columns() && y < field.Rows();
+    if (!onBoard || (field(x + 1, y + 1) != 1 && field(x + 1, y + 1) != 2)) __builtin_trap();
   }
 }
 

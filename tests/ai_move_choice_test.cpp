@@ -13,6 +13,7 @@
 #include "ai/move_choice.h"
 #include "ai/quiet_game.h"
 #include "core/board.h"
+#include "core/field.h"
 #include "core/five.h"
 #include "platform/pc/clock.h"
 #include "settings/options.h"
@@ -25,7 +26,7 @@ using Cells = std::initializer_list<std::pair<int, int>>;
 class MoveChoice : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPlayingField(FieldColumns, FieldRows);
+    ClearBoard();
     MoveCount = 0;
     CurrentPlayer = 1;
     ComputerIQ = 100;
@@ -72,13 +73,16 @@ TEST_F(MoveChoice, OnOtherBoardsTheOpeningIsNearTheirCentre) {
                 {5, 5, 1, 5, 1, 5},
                 {7, 30, 1, 7, 12, 17},
                 {30, 18, 12, 19, 6, 11}};
+  static Field field;
+  static ScoreCells scores;
   for (const auto& b : boards) {
     std::set<std::pair<int, int>> seen;
     for (int seed = 1; seed <= 300; ++seed) {
-      SetPlayingField(b.columns, b.rows);
+      field.SetSize(b.columns, b.rows);
       Randomize(static_cast<float>(seed));
-      ASSERT_TRUE(ChooseMove());
-      seen.insert({MoveColumn, MoveRow});
+      int16_t column = 0, row = 0;
+      ASSERT_TRUE(ChooseMove(field, ComputerTurn{}, scores, column, row));
+      seen.insert({column, row});
     }
     EXPECT_EQ(*seen.begin(), std::make_pair(b.firstColumn, b.firstRow))
         << b.columns << "x" << b.rows;
@@ -89,14 +93,22 @@ TEST_F(MoveChoice, OnOtherBoardsTheOpeningIsNearTheirCentre) {
   }
 }
 
+// A field of its own: the game's field and move are left alone.
 TEST_F(MoveChoice, ATallerFieldIsScoredToItsLastRow) {
-  SetPlayingField(30, 30);
-  CurrentPlayer = 2;
-  Place(2, {{10, 26}, {10, 27}, {10, 28}, {10, 29}});
-  Place(1, {{10, 25}, {12, 12}, {13, 13}, {14, 14}});
-  ASSERT_TRUE(ChooseMove());
-  EXPECT_EQ(MoveColumn, 10);
-  EXPECT_EQ(MoveRow, 30);
+  static Field field(30, 30);
+  ComputerTurn turn;
+  for (const auto& [c, r] : Cells{{10, 26}, {10, 27}, {10, 28}, {10, 29}}) field.Make(c, r, 2);
+  for (const auto& [c, r] : Cells{{10, 25}, {12, 12}, {13, 13}, {14, 14}}) field.Make(c, r, 1);
+  turn.player = 2, turn.moves = 8;
+  static ScoreCells scores;
+  int16_t column = 0, row = 0;
+  MoveColumn = MoveRow = 3;
+  ASSERT_TRUE(ChooseMove(field, turn, scores, column, row));
+  EXPECT_EQ(column, 10);
+  EXPECT_EQ(row, 30);
+  EXPECT_GT(scores(10, 30), 1679616);
+  EXPECT_EQ(MoveColumn, 3);
+  EXPECT_EQ(GameField.FreeCellCount(), MaxMoves);
 }
 
 TEST_F(MoveChoice, TheFirstDrawDecidesBetweenThoughtAndChance) {
@@ -190,7 +202,7 @@ TEST_F(MoveChoice, OnlyTheFirstEightTiesInScanOrderCanBePicked) {
   std::map<std::pair<int, int>, int> picks;
   Randomize(7);
   for (int i = 0; i < 8000; ++i) {
-    ASSERT_TRUE(PickBestCell());
+    ASSERT_TRUE(PickBestCell(ScoreGrid, FieldColumns, FieldRows, MoveColumn, MoveRow));
     ++picks[{MoveColumn, MoveRow}];
   }
   ASSERT_EQ(picks.size(), 8u);
@@ -200,14 +212,14 @@ TEST_F(MoveChoice, OnlyTheFirstEightTiesInScanOrderCanBePicked) {
 
   // A better cell late in the scan forgets the ties.
   ScoreGrid(30, 18) = 5001;
-  ASSERT_TRUE(PickBestCell());
+  ASSERT_TRUE(PickBestCell(ScoreGrid, FieldColumns, FieldRows, MoveColumn, MoveRow));
   EXPECT_EQ(MoveColumn, 30);
   EXPECT_EQ(MoveRow, 18);
 
   // Nothing above 0: no pick, nothing changed, no draw made.
   ScoreGrid = cleared;
   MoveColumn = 4, MoveRow = 4;
-  EXPECT_FALSE(PickBestCell());
+  EXPECT_FALSE(PickBestCell(ScoreGrid, FieldColumns, FieldRows, MoveColumn, MoveRow));
   EXPECT_EQ(MoveColumn, 4);
   EXPECT_EQ(MoveRow, 4);
 }
@@ -265,8 +277,8 @@ void FillField(Cells leaveFree) {
 
 TEST_F(MoveChoice, AFullFieldHasNoMove) {
   FillField({});
-  ASSERT_FALSE(FiveOnField(1));
-  ASSERT_FALSE(FiveOnField(2));
+  ASSERT_FALSE(GameField.FiveStands(1));
+  ASSERT_FALSE(GameField.FiveStands(2));
   for (const int iq : {0, 100}) {
     ComputerIQ = static_cast<int16_t>(iq);
     const BoardCells before = Board;
@@ -319,7 +331,7 @@ void CompareFiveTests() {
     }
     for (const int player : {1, 2}) {
       const bool five = CheckFive(player) == 1;
-      ASSERT_EQ(FiveOnField(player), five) << "position " << position;
+      ASSERT_EQ(GameField.FiveStands(player), five) << "position " << position;
       fives += five;
     }
   }
@@ -340,25 +352,28 @@ TEST_F(MoveChoice, AQuietGameEndsAtTheFirstFiveOrAFullField) {
     first.iq = static_cast<int16_t>(game % 2 ? 100 : 40);
     second.iq = static_cast<int16_t>(game % 2 ? 40 : 100);
     second.strategy = static_cast<int16_t>(game % 3);
-    int moves = 0;
-    const int winner = PlayQuietGame(first, second, moves);
+    static QuietGame played;
+    PlayQuietGame(first, second, played);
+    const int winner = played.winner, moves = played.moveCount;
+    Field& field = played.field;
     ++results[winner];
     int stones[3] = {0, 0, 0};
     for (int c = 1; c <= FieldColumns; ++c)
       for (int r = 1; r <= FieldRows; ++r)
-        if (Board(c, r) == 1 || Board(c, r) == 2) ++stones[Board(c, r)];
-    ASSERT_EQ(moves, MoveCount);
+        if (field(c, r) == 1 || field(c, r) == 2) ++stones[field(c, r)];
     ASSERT_EQ(stones[1] + stones[2], moves) << "the winning move is recorded too";
     ASSERT_EQ(stones[1] - stones[2], moves % 2) << "player 1 moves first, then turns alternate";
+    for (int n = 1; n <= moves; ++n) {
+      ASSERT_EQ(field(played.moves(n, 1), played.moves(n, 2)), 2 - n % 2) << "move " << n;
+    }
     if (winner == 0) {
       ASSERT_EQ(moves, MaxMoves);
     } else {
-      ASSERT_TRUE(FiveOnField(winner));
-      ASSERT_FALSE(FiveOnField(3 - winner)) << "the game stops at the first five";
+      ASSERT_TRUE(field.FiveStands(winner));
+      ASSERT_FALSE(field.FiveStands(3 - winner)) << "the game stops at the first five";
       ASSERT_EQ(winner, moves % 2 ? 1 : 2) << "the last mover won";
-      const int c = MoveList(moves, 1), r = MoveList(moves, 2);
-      SetCell(c, r, FreeNear);
-      ASSERT_FALSE(FiveOnField(winner)) << "the last move made the five";
+      field.Set(played.moves(moves, 1), played.moves(moves, 2), FreeNear);
+      ASSERT_FALSE(field.FiveStands(winner)) << "the last move made the five";
     }
   }
   EXPECT_GT(results[1] + results[2], 6);

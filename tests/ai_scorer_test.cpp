@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ai/line_keys.h"
 #include "ai/line_pattern.h"
 #include "ai/move_choice.h"
 #include "ai/quiet_game.h"
 #include "core/board.h"
+#include "core/field.h"
 #include "core/take_back.h"
 #include "core/working_dir.h"
 #include "platform/host/files.h"
@@ -48,11 +48,13 @@ class Scorer : public ::testing::Test {
       cells.push_back(CellIndex(1 + n / FieldRows, 1 + n % FieldRows));
     }
     std::vector<float> together(cells.size());
-    ScoreCellsAt(cells.data(), static_cast<int>(cells.size()), weight1, weight2, together.data());
+    const ComputerTurn turn = GameTurn();
+    ScoreCellsAt(GameField, turn, cells.data(), static_cast<int>(cells.size()), weight1, weight2,
+                 together.data());
     for (size_t i = 0; i < cells.size(); ++i) {
       const int c = cells[i] / BoardRows - 3, r = cells[i] % BoardRows - 3;
       const float fc = static_cast<float>(c), fr = static_cast<float>(r);
-      const float digits = ScoreCellFromDigits(fc, fr, weight1, weight2);
+      const float digits = ScoreCellFromDigits(GameField, turn, fc, fr, weight1, weight2);
       for (const float tables : {ScoreCell(fc, fr, weight1, weight2), together[i]}) {
         ASSERT_EQ(std::memcmp(&tables, &digits, sizeof tables), 0)
             << where << ": cell " << c << "," << r << " player " << CurrentPlayer << " strategy "
@@ -62,27 +64,23 @@ class Scorer : public ::testing::Test {
     }
   }
 
-  // What the board keeps about its lines is what a fresh look at the cells gives.
-  static void ExpectKeysUpToDate(const std::string& where) {
-    static CellLineKeys keys[BoardCellCount];
-    static int16_t weights[BoardCellCount][2];
-    uint32_t rows[BoardColumns];
-    std::memcpy(keys, LineKeys, sizeof keys);
-    std::memcpy(weights, NearStoneWeight, sizeof weights);
-    std::memcpy(rows, CandidateRows, sizeof rows);
-    const int free = FreeCellCount;
-    RebuildLineKeys();
-    for (int c = 1; c <= FieldColumns; ++c) {
-      for (int r = 1; r <= FieldRows; ++r) {
+  // What the field keeps about its lines is what a fresh look at the cells gives.
+  static void ExpectKeysUpToDate(const std::string& where, const Field& kept = GameField) {
+    static Field fresh;
+    fresh = kept;
+    fresh.RebuildLineKeys();
+    for (int c = 1; c <= kept.Columns(); ++c) {
+      for (int r = 1; r <= kept.Rows(); ++r) {
         const int at = CellIndex(c, r);
-        ASSERT_EQ(std::memcmp(&keys[at], &LineKeys[at], sizeof keys[at]), 0)
+        ASSERT_EQ(std::memcmp(&kept.LineKeys(at), &fresh.LineKeys(at), sizeof(CellLineKeys)), 0)
             << where << ": line keys of " << c << "," << r;
-        ASSERT_EQ(std::memcmp(weights[at], NearStoneWeight[at], sizeof weights[at]), 0)
+        ASSERT_EQ(std::memcmp(kept.NearStoneWeight(at), fresh.NearStoneWeight(at), 2 * 2), 0)
             << where << ": stone weights of " << c << "," << r;
       }
-      ASSERT_EQ(rows[c], CandidateRows[c]) << where << ": candidates of column " << c;
+      ASSERT_EQ(kept.CandidateRows(c), fresh.CandidateRows(c))
+          << where << ": candidates of column " << c;
     }
-    ASSERT_EQ(free, FreeCellCount) << where;
+    ASSERT_EQ(kept.FreeCellCount(), fresh.FreeCellCount()) << where;
   }
 
   // The keys, then the scores with the settings the game would use for both players.
@@ -92,7 +90,7 @@ class Scorer : public ::testing::Test {
     for (const int16_t p : {1, 2}) {
       CurrentPlayer = p;
       float weight1 = 0, weight2 = 0;
-      StrategyWeights(weight1, weight2);
+      StrategyWeights(p, Strategy, weight1, weight2);
       ExpectSameScores(where, weight1, weight2);
     }
     CurrentPlayer = player;
@@ -147,7 +145,7 @@ TEST_F(Scorer, TotalsBeyondTwoToTheTwentyFourthAreAddedInTheDigitScorersOrder) {
   SetCell(15, 9, FreeNear);
   SetCell(11, 6, 2), SetCell(16, 10, 2);
   CurrentPlayer = 1;
-  EXPECT_GT(ScoreCellFromDigits(15, 9, 1, -1), 1 << 24);
+  EXPECT_GT(ScoreCellFromDigits(GameField, GameTurn(), 15, 9, 1, -1), 1 << 24);
   for (const int16_t player : {1, 2}) {
     CurrentPlayer = player;
     for (const float weight1 : Weights) ExpectSameScores("full lines", weight1, -weight1);
@@ -169,7 +167,7 @@ TEST_F(Scorer, FieldsReachedByMovesTakeBacksRestoresAndNewGamesScoreAlike) {
   while (moves < 60 && ChooseMove()) {
     cells[moves][0] = MoveColumn, cells[moves][1] = MoveRow;
     SetCell(MoveColumn, MoveRow, CurrentPlayer);
-    ASSERT_FALSE(FiveThrough(MoveColumn, MoveRow)) << "move " << moves + 1;
+    ASSERT_FALSE(GameField.FiveThrough(MoveColumn, MoveRow)) << "move " << moves + 1;
     CurrentPlayer = static_cast<int16_t>(3 - CurrentPlayer);
     ++moves;
     MoveList(moves, 1) = MoveColumn, MoveList(moves, 2) = MoveRow;
@@ -199,6 +197,40 @@ TEST_F(Scorer, FieldsReachedByMovesTakeBacksRestoresAndNewGamesScoreAlike) {
   ExpectFieldAgrees("after RestoreBoard");
 }
 
+TEST_F(Scorer, MovesMadeAndUnmadeOnAFieldOfItsOwnPutBackEveryCell) {
+  static Field field(20, 25);
+  std::mt19937 random(5);
+  std::vector<Field::Undo> undos;
+  std::vector<BoardCells> before;
+  for (int n = 0; n < 150; ++n) {
+    int c = 0, r = 0;
+    do {
+      c = 1 + static_cast<int>(random() % 20), r = 1 + static_cast<int>(random() % 25);
+    } while (!field.IsLegalMove(c, r));
+    const int16_t player = static_cast<int16_t>(1 + n % 2);
+    before.push_back(field.Cells());
+    undos.push_back(field.Make(c, r, player));
+    ASSERT_EQ(field(c, r), player);
+    for (int dc = -1; dc <= 1; ++dc)
+      for (int dr = -1; dr <= 1; ++dr) ASSERT_NE(field(c + dc, r + dr), FreeFar);
+    if (n % 30 == 0) ExpectKeysUpToDate("after move " + std::to_string(n + 1), field);
+  }
+  // A cell outside the field takes no stone and gives nothing back.
+  before.push_back(field.Cells());
+  undos.push_back(field.Make(21, 1, 1));
+  ASSERT_EQ(field(21, 1), Border);
+  while (!undos.empty()) {
+    field.Unmake(undos.back());
+    undos.pop_back();
+    ASSERT_EQ(std::memcmp(&field.Cells(), &before.back(), sizeof(BoardCells)), 0)
+        << "after taking back move " << undos.size() + 1;
+    before.pop_back();
+  }
+  ExpectKeysUpToDate("after every move was taken back", field);
+  EXPECT_EQ(field.FreeCellCount(), 20 * 25);
+  EXPECT_EQ(GameField.FreeCellCount(), MaxMoves) << "the game's field is another";
+}
+
 TEST_F(Scorer, SelfPlayGamesAreTheSameMoveForMove) {
   const struct {
     ComputerSettings player1, player2;
@@ -210,18 +242,16 @@ TEST_F(Scorer, SelfPlayGamesAreTheSameMoveForMove) {
   int seed = 1;
   for (const auto& c : cases) {
     for (int game = 0; game < 2; ++game, ++seed) {
-      int moves[2] = {};
-      MoveEntries played[2];
+      static QuietGame played[2];
       for (const bool digits : {false, true}) {
         ChooseByDigits = digits;
         Randomize(static_cast<float>(seed));
-        PlayQuietGame(c.player1, c.player2, moves[digits]);
-        played[digits] = MoveList;
+        PlayQuietGame(c.player1, c.player2, played[digits]);
       }
-      ASSERT_EQ(moves[0], moves[1]) << "seed " << seed;
-      for (int n = 1; n <= moves[0]; ++n) {
-        ASSERT_EQ(played[0](n, 1), played[1](n, 1)) << "seed " << seed << " move " << n;
-        ASSERT_EQ(played[0](n, 2), played[1](n, 2)) << "seed " << seed << " move " << n;
+      ASSERT_EQ(played[0].moveCount, played[1].moveCount) << "seed " << seed;
+      for (int n = 1; n <= played[0].moveCount; ++n) {
+        ASSERT_EQ(played[0].moves(n, 1), played[1].moves(n, 1)) << "seed " << seed << " move " << n;
+        ASSERT_EQ(played[0].moves(n, 2), played[1].moves(n, 2)) << "seed " << seed << " move " << n;
       }
     }
   }

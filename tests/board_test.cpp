@@ -28,21 +28,29 @@ TEST(Board, ClearBoardMarksMarginAndField) {
 }
 
 TEST(Board, AnotherFieldSizeMovesTheMarginAndTheGamesSizeComesBack) {
-  SetPlayingField(20, 25);
+  Field field(20, 25);
   for (const auto& [c, r] : Cells{{1, 1}, {20, 25}, {20, 1}, {1, 25}, {5, 19}})
-    EXPECT_EQ(Board(c, r), FreeFar) << c << "," << r;
+    EXPECT_EQ(field(c, r), FreeFar) << c << "," << r;
   for (const auto& [c, r] : Cells{{21, 1}, {1, 26}, {0, 25}, {30, 18}, {34, 34}})
-    EXPECT_EQ(Board(c, r), Border) << c << "," << r;
-  EXPECT_TRUE(IsLegalMove(20, 25));
-  EXPECT_FALSE(IsLegalMove(21, 25));
-  EXPECT_FALSE(IsLegalMove(20, 26));
-  ActivateNeighbourhood(20, 25, 1);
-  EXPECT_EQ(Board(19, 24), FreeNear);
-  EXPECT_EQ(Board(21, 26), Border);
-  SetPlayingField(FieldColumns, FieldRows);
-  EXPECT_EQ(Board(30, 18), FreeFar);
-  for (const auto& [c, r] : Cells{{5, 19}, {31, 1}, {30, 30}}) EXPECT_EQ(Board(c, r), Border);
-  EXPECT_FALSE(IsLegalMove(5, 19));
+    EXPECT_EQ(field(c, r), Border) << c << "," << r;
+  EXPECT_TRUE(field.IsLegalMove(20, 25));
+  EXPECT_FALSE(field.IsLegalMove(21, 25));
+  EXPECT_FALSE(field.IsLegalMove(20, 26));
+  field.ActivateNeighbourhood(20, 25, 1);
+  EXPECT_EQ(field(19, 24), FreeNear);
+  EXPECT_EQ(field(21, 26), Border);
+  field.Set(21, 25, 1);  // outside: left alone
+  EXPECT_EQ(field(21, 25), Border);
+  field.Set(5, 5, 2);
+  field.SetSize(FieldColumns, FieldRows);
+  EXPECT_EQ(field(30, 18), FreeFar);
+  EXPECT_EQ(field(5, 5), FreeFar);
+  for (const auto& [c, r] : Cells{{5, 19}, {31, 1}, {30, 30}}) EXPECT_EQ(field(c, r), Border);
+  EXPECT_FALSE(field.IsLegalMove(5, 19));
+  // Sizes beyond what the array holds are cut to it.
+  field.SetSize(0, 99);
+  EXPECT_EQ(field.Columns(), 1);
+  EXPECT_EQ(field.Rows(), LargestRows);
 }
 
 TEST(Board, NeighbourhoodOfACornerStaysInTheField) {
@@ -97,7 +105,15 @@ TEST_F(Five, FoundAlongEveryDirectionAndAgainstTheEdges) {
     Put(1, c.cells);
     EXPECT_EQ(CheckFive(1), 1) << c.name;
     EXPECT_EQ(CheckFive(2), 0) << c.name;
-    for (const auto& [col, row] : c.cells) EXPECT_TRUE(Highlighted(col, row)) << c.name;
+    for (const auto& [col, row] : c.cells) {
+      EXPECT_TRUE(Highlighted(col, row)) << c.name;
+      EXPECT_TRUE(GameField.FiveThrough(col, row)) << c.name << " " << col << "," << row;
+    }
+    // Cut by an opponent's stone at its end, the line is a five no more.
+    const auto [lastColumn, lastRow] = *(c.cells.end() - 1);
+    SetCell(lastColumn, lastRow, 2);
+    EXPECT_FALSE(GameField.FiveStands(1)) << c.name;
+    for (const auto& [col, row] : c.cells) EXPECT_FALSE(GameField.FiveThrough(col, row)) << c.name;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "ai/quiet_game.h"
 #include "core/board.h"
 #include "platform/pc/clock.h"
+#include "settings/options.h"
 
 namespace {
 
@@ -293,6 +294,24 @@ TEST(BrainProtocol, TurnTakebackAndRestartKeepTheBoardRight) {
   EXPECT_TRUE(ParseMove(r[0], x, y)) << r[0];
 }
 
+// The brain plays on a field of its own: the game's field, move and settings stay as they were.
+TEST(BrainProtocol, TheGamesFieldAndSettingsAreLeftAlone) {
+  ClearBoard();
+  MoveCount = 0, MoveColumn = MoveRow = 0, CurrentPlayer = 1;
+  ComputerIQ = 30, Strategy = 0, SpecialDensity = 0;
+  const Lines r = Session("START 7\nINFO quintrix_iq 90\nBEGIN\nTURN 0,0\n");
+  ASSERT_EQ(r.size(), 3u);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ParseMove(r[2], x, y)) << r[2];
+  EXPECT_EQ(BrainField().Columns(), 7);
+  EXPECT_EQ(BrainField()(x + 1, y + 1), 1);
+  EXPECT_EQ(BrainField()(1, 1), 2);
+  EXPECT_EQ(GameField.FreeCellCount(), MaxMoves);
+  EXPECT_EQ(MoveCount + MoveColumn + MoveRow, 0);
+  EXPECT_EQ(CurrentPlayer, 1);
+  EXPECT_EQ(ComputerIQ + Strategy + SpecialDensity, 30);
+}
+
 TEST(BrainProtocol, AFullBoardIsAnErrorAndTheLastFreeCellIsPlayed) {
   // 5 x 5 in stripes of two, no five anywhere, 0,0 free.
   std::string board = "START 5\nBOARD\n";
@@ -316,6 +335,8 @@ std::vector<std::pair<int, int>> BrainGameByBoards(int seed, const std::string& 
       Session("RECTSTART 30,18\nINFO quintrix_seed " + std::to_string(seed) + "\n" + settings);
   EXPECT_EQ(r, Lines{"OK"});
   std::vector<std::pair<int, int>> moves;
+  static Field field;
+  field.Clear();
   for (int n = 0; n < MaxMoves; ++n) {
     std::string command = "BOARD\n";
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -330,8 +351,8 @@ std::vector<std::pair<int, int>> BrainGameByBoards(int seed, const std::string& 
       break;
     }
     moves.emplace_back(x, y);
-    SetCell(x + 1, y + 1, static_cast<int16_t>(n % 2 + 1));
-    if (FiveOnField(n % 2 + 1)) break;
+    field.Set(x + 1, y + 1, static_cast<int16_t>(n % 2 + 1));
+    if (field.FiveThrough(x + 1, y + 1)) break;
   }
   return moves;
 }
@@ -350,10 +371,12 @@ TEST(BrainProtocol, OnTheGamesFieldItPlaysTheGamesOwnGame) {
   };
   for (const Case& c : cases) {
     Randomize(static_cast<float>(c.seed));
-    int count = 0;
-    PlayQuietGame(c.settings, c.settings, count);
+    static QuietGame played;
+    PlayQuietGame(c.settings, c.settings, played);
     std::vector<std::pair<int, int>> game;
-    for (int n = 1; n <= count; ++n) game.emplace_back(MoveList(n, 1) - 1, MoveList(n, 2) - 1);
+    for (int n = 1; n <= played.moveCount; ++n) {
+      game.emplace_back(played.moves(n, 1) - 1, played.moves(n, 2) - 1);
+    }
     EXPECT_EQ(BrainGameByBoards(c.seed, c.info), game) << "seed " << c.seed;
   }
 }
@@ -365,24 +388,8 @@ TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     std::mt19937 opponent(42);
-    std::vector<int> cells(static_cast<size_t>(width * height), 0);
-    auto five = [&](int x, int y) {
-      const int who = cells[static_cast<size_t>(y * width + x)];
-      const int dx[4] = {1, 0, 1, 1}, dy[4] = {0, 1, 1, -1};
-      for (int d = 0; d < 4; ++d) {
-        int run = 1;
-        for (int s : {-1, 1}) {
-          for (int k = 1;; ++k) {
-            const int cx = x + s * k * dx[d], cy = y + s * k * dy[d];
-            if (cx < 0 || cy < 0 || cx >= width || cy >= height) break;
-            if (cells[static_cast<size_t>(cy * width + cx)] != who) break;
-            ++run;
-          }
-        }
-        if (run >= 5) return true;
-      }
-      return false;
-    };
+    static Field field;
+    field.SetSize(width, height);
     EXPECT_EQ(Session("RECTSTART " + std::to_string(width) + "," + std::to_string(height) + "\n"),
               Lines{"OK"});
     int winner = 0;
@@ -393,20 +400,20 @@ TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
       ASSERT_EQ(r.size(), 1u);
       ASSERT_TRUE(ParseMove(r[0], x, y)) << r[0];
       ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << r[0];
-      ASSERT_EQ(cells[static_cast<size_t>(y * width + x)], 0) << r[0];
-      cells[static_cast<size_t>(y * width + x)] = 1;
-      if (five(x, y)) {
+      ASSERT_TRUE(field.IsLegalMove(x + 1, y + 1)) << r[0];
+      field.Set(x + 1, y + 1, 1);
+      if (field.FiveThrough(x + 1, y + 1)) {
         winner = 1;
         break;
       }
       std::vector<int> free;
-      for (size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i] == 0) free.push_back(static_cast<int>(i));
+      for (int i = 0; i < width * height; ++i) {
+        if (field.IsLegalMove(i % width + 1, i / width + 1)) free.push_back(i);
       }
       ASSERT_FALSE(free.empty());
       const int pick = free[opponent() % free.size()];
-      cells[static_cast<size_t>(pick)] = 2;
-      if (five(pick % width, pick / width)) winner = 2;
+      field.Set(pick % width + 1, pick / width + 1, 2);
+      if (field.FiveThrough(pick % width + 1, pick / width + 1)) winner = 2;
       command = "TURN " + std::to_string(pick % width) + "," + std::to_string(pick / width) + "\n";
     }
     EXPECT_EQ(winner, 1);

@@ -9,7 +9,6 @@
 
 #include "ai/line_pattern.h"
 #include "ai/move_choice.h"
-#include "ai/quiet_game.h"
 #include "ai/win_chance.h"
 #include "core/board.h"
 #include "settings/options.h"
@@ -124,7 +123,7 @@ void Analyse(const AnalysisSettings& settings, FILE* out) {
   MoveCount = static_cast<int16_t>(settings.moves >= 0 ? settings.moves : stones);
   float weight1 = static_cast<float>(settings.weight1);
   float weight2 = static_cast<float>(settings.weight2);
-  if (!settings.weightsGiven) StrategyWeights(weight1, weight2);
+  if (!settings.weightsGiven) StrategyWeights(CurrentPlayer, Strategy, weight1, weight2);
 
   for (int c = 1; c <= FieldColumns; ++c) {
     for (int r = 1; r <= FieldRows; ++r) {
@@ -133,7 +132,7 @@ void Analyse(const AnalysisSettings& settings, FILE* out) {
     }
   }
   for (int player = 1; player <= 2; ++player) {
-    std::fprintf(out, "five %d %d\n", player, FiveOnField(player) ? 1 : 0);
+    std::fprintf(out, "five %d %d\n", player, GameField.FiveStands(player) ? 1 : 0);
   }
   std::fprintf(out, "chance %.6f\n", static_cast<double>(WinChanceOfPlayer1()));
 }

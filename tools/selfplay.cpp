@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
   Randomize(static_cast<float>(seed));
   int wins[3] = {0, 0, 0};
   long totalMoves = 0;
+  QuietGame played;
   for (int game = 1; game <= games; ++game) {
-    int moves = 0;
-    const int winner = PlayQuietGame(side[0], side[1], moves);
-    ++wins[winner];
-    totalMoves += moves;
-    std::printf("game %d winner %d moves %d\n", game, winner, moves);
+    PlayQuietGame(side[0], side[1], played);
+    ++wins[played.winner];
+    totalMoves += played.moveCount;
+    std::printf("game %d winner %d moves %d\n", game, played.winner, played.moveCount);
   }
   std::printf("games %d wins1 %d wins2 %d draws %d avgmoves %.1f\n", games, wins[1], wins[2],
               wins[0], static_cast<double>(totalMoves) / games);

@@ -8,9 +8,8 @@
 
 #include "ai/line_pattern.h"
 #include "ai/move_choice.h"
-#include "core/board.h"
+#include "core/field.h"
 #include "platform/pc/clock.h"
-#include "settings/options.h"
 
 namespace {
 
@@ -18,9 +17,12 @@ constexpr int SmallestSide = 5;
 // Longer lines are cut and refused; the longest real command, INFO folder, is a path.
 constexpr size_t LongestLine = 4096;
 
-// The board of the session, 0 x 0 before the first START; the field in play is its size.
+// The board of the session, 0 x 0 before the first START; the session's field is its size.
 int BoardWidth = 0;
 int BoardHeight = 0;
+Field SessionField;
+ScoreCells SessionScores{};
+int StoneCount = 0;
 
 // The computer plays player 1 when it has as many stones as its opponent (it began) and player 2
 // when it has one fewer; its stones carry that player's code on the field.
@@ -112,11 +114,11 @@ bool NamedCellOnBoard(int64_t x, int64_t y, std::vector<std::string>& replies) {
 
 // The protocol counts cells from 0, the field from 1.
 int16_t FieldCell(int x, int y) {
-  return Board(x + 1, y + 1);
+  return SessionField(x + 1, y + 1);
 }
 
 void SetFieldCell(int x, int y, int16_t code) {
-  SetCell(x + 1, y + 1, code);
+  SessionField.Set(x + 1, y + 1, code);
 }
 
 bool HoldsStone(int x, int y) {
@@ -125,18 +127,16 @@ bool HoldsStone(int x, int y) {
 }
 
 void ClearSessionBoard() {
-  ClearBoard();
-  MoveCount = 0;
-  MoveColumn = MoveRow = 0;
+  SessionField.Clear();
+  StoneCount = 0;
   BrainPlayer = 1;
   OwnStones = OpponentStones = 0;
 }
 
 void PutStone(int x, int y, bool own) {
   const int16_t code = own ? BrainPlayer : static_cast<int16_t>(3 - BrainPlayer);
-  SetFieldCell(x, y, code);
-  ActivateNeighbourhood(x + 1, y + 1, 1);
-  ++MoveCount;
+  SessionField.Make(x + 1, y + 1, code);
+  ++StoneCount;
   ++(own ? OwnStones : OpponentStones);
 }
 
@@ -158,16 +158,13 @@ const char* StrategyName(int16_t strategy) {
 // The computer's move on the session's board, placed and answered.
 void AnswerMove(std::vector<std::string>& replies) {
   TakeSide();
-  CurrentPlayer = BrainPlayer;
-  ComputerIQ = BrainIQ;
-  Strategy = BrainStrategy;
-  SpecialDensity = BrainDensity;
-  const bool opening = MoveCount == 0;
-  if (!ChooseMove()) {
+  const ComputerTurn turn{BrainPlayer, StoneCount, {BrainIQ, BrainStrategy, BrainDensity}};
+  int16_t column = 0, row = 0;
+  if (!ChooseMove(SessionField, turn, SessionScores, column, row)) {
     replies.push_back("ERROR no free cell is left on the board");
     return;
   }
-  const int x = MoveColumn - 1, y = MoveRow - 1;
+  const int x = column - 1, y = row - 1;
   if (!OnBoard(x, y) || HoldsStone(x, y)) {
     // The move choice only ever names a free cell of the board; should it not, say so rather
     // than send a move the manager would have to punish.
@@ -175,14 +172,14 @@ void AnswerMove(std::vector<std::string>& replies) {
     return;
   }
   PutStone(x, y, true);
-  replies.push_back(opening
+  replies.push_back(turn.moves == 0
                         ? "MESSAGE QUINTRIX opens at " + Cell(x, y) + " near the centre"
                         : "MESSAGE QUINTRIX plays " + Cell(x, y) + ", score " +
-                              std::to_string(static_cast<int64_t>(ScoreGrid(MoveColumn, MoveRow))));
+                              std::to_string(static_cast<int64_t>(SessionScores(column, row))));
   replies.push_back("DEBUG player " + std::to_string(BrainPlayer) + ", IQ " +
                     std::to_string(BrainIQ) + ", " + StrategyName(BrainStrategy) + ", density " +
-                    (BrainDensity ? "on" : "off") + ", " + std::to_string(MoveCount) +
-                    (MoveCount == 1 ? " stone" : " stones") + " on the board");
+                    (BrainDensity ? "on" : "off") + ", " + std::to_string(StoneCount) +
+                    (StoneCount == 1 ? " stone" : " stones") + " on the board");
   replies.push_back(Cell(x, y));
 }
 
@@ -195,7 +192,7 @@ void StartBoard(int64_t width, int64_t height, std::vector<std::string>& replies
   }
   BoardWidth = static_cast<int>(width);
   BoardHeight = static_cast<int>(height);
-  SetPlayingField(BoardWidth, BoardHeight);
+  SessionField.SetSize(BoardWidth, BoardHeight);
   ClearSessionBoard();
   PrepareLineValues();
   replies.push_back("OK");
@@ -426,7 +423,7 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
     // As in the game's own take-back, the freed cell stays a candidate for the computer.
     --(FieldCell(x, y) == BrainPlayer ? OwnStones : OpponentStones);
     SetFieldCell(x, y, FreeNear);
-    --MoveCount;
+    --StoneCount;
     replies.push_back("OK");
   } else if (word == "INFO") {
     Info(args, replies);
@@ -453,6 +450,10 @@ void CompleteLine(std::vector<std::string>& replies) {
 }
 
 }  // namespace
+
+const Field& BrainField() {
+  return SessionField;
+}
 
 void BrainReset() {
   BoardWidth = BoardHeight = 0;

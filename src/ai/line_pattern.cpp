@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ai/line_keys.h"
 #include "core/board.h"
 #include "settings/options.h"
 
@@ -21,16 +20,16 @@ constexpr float ThreeMalus = 13122;  // 2 x 3^8: twice a stretch of three stones
 
 // Cell k (1 to 9) of direction d (1 to 4): the diagonal up to the right, the row, the diagonal
 // down to the right, the column.
-int16_t LineCell(int column, int row, int d, int k) {
+int16_t LineCell(const Field& field, int column, int row, int d, int k) {
   switch (d) {
     case 1:
-      return Board(column - 5 + k, row + 5 - k);
+      return field(column - 5 + k, row + 5 - k);
     case 2:
-      return Board(column - 5 + k, row);
+      return field(column - 5 + k, row);
     case 3:
-      return Board(column - 5 + k, row - 5 + k);
+      return field(column - 5 + k, row - 5 + k);
     default:
-      return Board(column, row - 5 + k);
+      return field(column, row - 5 + k);
   }
 }
 
@@ -68,7 +67,7 @@ struct LineValue {
   uint8_t patterns;
 };
 
-// The view of a line that a key (ai/line_keys.h) describes, read as the digit scorer reads it
+// The view of a line that a key (core/field.h) describes, read as the digit scorer reads it
 // after blocking, with the player's stone "1" in the middle: beyond the first wall on each
 // side, everything is a wall.
 LineValue ValueOfLine(uint16_t key) {
@@ -138,16 +137,17 @@ struct Scoring {
   const LineValue* values;
 };
 
-Scoring PrepareScoring(float weight1, float weight2) {
+Scoring PrepareScoring(const ComputerTurn& turn, float weight1, float weight2) {
   Scoring s{};
   s.weight[0] = static_cast<int32_t>(weight1), s.weight[1] = static_cast<int32_t>(weight2);
+  const int player = turn.player, strategy = turn.settings.strategy;
   for (int p = 0; p < 2; ++p) {
-    if (CurrentPlayer == p + 1) s.six[p] = SixthEighth + s.weight[p] * SixthFourth;
+    if (player == p + 1) s.six[p] = SixthEighth + s.weight[p] * SixthFourth;
   }
-  if (SpecialDensity != 0 && (CurrentPlayer == 1 || CurrentPlayer == 2)) {
-    const int32_t own = Strategy == 0 ? 3 : Strategy == 1 ? 2 : Strategy == 2 ? 4 : 0;
-    const int32_t other = Strategy == 0 ? 3 : Strategy == 1 ? 4 : Strategy == 2 ? 2 : 0;
-    s.density[CurrentPlayer - 1] = own, s.density[2 - CurrentPlayer] = other;
+  if (turn.settings.density != 0 && (player == 1 || player == 2)) {
+    const int32_t own = strategy == 0 ? 3 : strategy == 1 ? 2 : strategy == 2 ? 4 : 0;
+    const int32_t other = strategy == 0 ? 3 : strategy == 1 ? 4 : strategy == 2 ? 2 : 0;
+    s.density[player - 1] = own, s.density[2 - player] = other;
   }
   s.values = LineValues();
   return s;
@@ -158,8 +158,9 @@ bool UsualWeight(float w) {
 }
 
 // The sum of a cell's terms, or false when a partial sum could pass 2^24.
-[[gnu::always_inline]] inline bool SumFromKeys(const Scoring& s, int at, int32_t& total) {
-  const CellLineKeys& keys = LineKeys[at];
+[[gnu::always_inline]] inline bool SumFromKeys(const Field& field, const Scoring& s, int at,
+                                               int32_t& total) {
+  const CellLineKeys& keys = field.LineKeys(at);
   int32_t magnitude = 0, openThrees[2] = {0, 0};
   total = 0;
   for (int d = 0; d < 4; ++d) {
@@ -177,8 +178,8 @@ bool UsualWeight(float w) {
   // Open threes pay from the second direction on, each player's counted over all four.
   const int32_t threes = FourTerm * ((openThrees[0] > 0 ? openThrees[0] - 1 : 0) +
                                      (openThrees[1] > 0 ? openThrees[1] - 1 : 0));
-  const int32_t density =
-      s.density[0] * NearStoneWeight[at][0] + s.density[1] * NearStoneWeight[at][1];
+  const int16_t* weights = field.NearStoneWeight(at);
+  const int32_t density = s.density[0] * weights[0] + s.density[1] * weights[1];
   total += threes + density;
   magnitude += threes + density;
   return magnitude <= (1 << 24);
@@ -198,7 +199,15 @@ float CountSymbol(const std::string& text, const std::string& symbol) {
   return count;
 }
 
+ComputerTurn GameTurn() {
+  return {CurrentPlayer, MoveCount, {ComputerIQ, Strategy, SpecialDensity}};
+}
+
 float DensityScore(float column, float row) {
+  return DensityScore(GameField, GameTurn(), column, row);
+}
+
+float DensityScore(const Field& field, const ComputerTurn& turn, float column, float row) {
   const int c = static_cast<int>(column), r = static_cast<int>(row);
   float sum[3] = {0, 0, 0};
   auto visit = [&sum](int16_t code, int distance) {
@@ -206,18 +215,19 @@ float DensityScore(float column, float row) {
   };
   for (int d = 4; d >= 1; --d) {
     for (int i = c - d; i <= c + d; ++i) {
-      visit(Board(i, r + d), d);
-      visit(Board(i, r - d), d);
+      visit(field(i, r + d), d);
+      visit(field(i, r - d), d);
     }
     for (int j = r - d + 1; j <= r + d - 1; ++j) {
-      visit(Board(c - d, j), d);
-      visit(Board(c + d, j), d);
+      visit(field(c - d, j), d);
+      visit(field(c + d, j), d);
     }
   }
   float t = 0;
-  if (CurrentPlayer == 1 || CurrentPlayer == 2) {
-    const float own = sum[CurrentPlayer], other = sum[3 - CurrentPlayer];
-    switch (Strategy) {
+  const int player = turn.player;
+  if (player == 1 || player == 2) {
+    const float own = sum[player], other = sum[3 - player];
+    switch (turn.settings.strategy) {
       case 0:
         t = 1.5f * sum[1] + 1.5f * sum[2];
         break;
@@ -234,13 +244,14 @@ float DensityScore(float column, float row) {
   return std::nearbyint(2 * t);
 }
 
-float ScoreCellFromDigits(float column, float row, float weight1, float weight2) {
+float ScoreCellFromDigits(const Field& field, const ComputerTurn& turn, float column, float row,
+                          float weight1, float weight2) {
   const int c = static_cast<int>(column), r = static_cast<int>(row);
   LineSet view1, view2;
   for (int d = 1; d <= 4; ++d) {
     std::string& line = view1[d - 1];
     line.resize(9);
-    for (int k = 1; k <= 9; ++k) line[k - 1] = static_cast<char>('0' + LineCell(c, r, d, k));
+    for (int k = 1; k <= 9; ++k) line[k - 1] = static_cast<char>('0' + LineCell(field, c, r, d, k));
     view2[d - 1] = line;
     view1[d - 1][4] = '1';
     view2[d - 1][4] = '2';
@@ -269,42 +280,48 @@ float ScoreCellFromDigits(float column, float row, float weight1, float weight2)
   for (int d = 0; d < 4; ++d) {
     for (int k = 0; k < 5; ++k) {
       float c1 = CountSymbol(view1[d].substr(k, 5), "1");
-      if (CurrentPlayer == 1 && c1 == 5) c1 = 6;
+      if (turn.player == 1 && c1 == 5) c1 = 6;
       score += StretchValue(c1, weight1);
       float c2 = CountSymbol(view2[d].substr(k, 5), "2");
-      if (CurrentPlayer == 2 && c2 == 5) c2 = 6;
+      if (turn.player == 2 && c2 == 5) c2 = 6;
       score += StretchValue(c2, weight2);
     }
   }
 
-  if (SpecialDensity != 0) score += DensityScore(column, row);
+  if (turn.settings.density != 0) score += DensityScore(field, turn, column, row);
   return score;
 }
 
 // The same score from the kept line keys and stone weights. Every term is a whole number, so
 // the sum is exact in any order as long as no partial sum can pass 2^24; beyond that, and for
 // weights other than -1, 0 and +1, the digit scorer adds the terms in its own order.
-float ScoreCell(float column, float row, float weight1, float weight2) {
+float ScoreCell(const Field& field, const ComputerTurn& turn, float column, float row,
+                float weight1, float weight2) {
   const int at = CellIndex(static_cast<int>(column), static_cast<int>(row));
   int32_t total = 0;
   if (UsualWeight(weight1) && UsualWeight(weight2) &&
-      SumFromKeys(PrepareScoring(weight1, weight2), at, total)) {
+      SumFromKeys(field, PrepareScoring(turn, weight1, weight2), at, total)) {
     return static_cast<float>(total);
   }
-  return ScoreCellFromDigits(column, row, weight1, weight2);
+  return ScoreCellFromDigits(field, turn, column, row, weight1, weight2);
 }
 
-void ScoreCellsAt(const int* cells, int count, float weight1, float weight2, float* scores) {
+float ScoreCell(float column, float row, float weight1, float weight2) {
+  return ScoreCell(GameField, GameTurn(), column, row, weight1, weight2);
+}
+
+void ScoreCellsAt(const Field& field, const ComputerTurn& turn, const int* cells, int count,
+                  float weight1, float weight2, float* scores) {
   const bool usual = UsualWeight(weight1) && UsualWeight(weight2);
-  const Scoring s = PrepareScoring(usual ? weight1 : 0, usual ? weight2 : 0);
+  const Scoring s = PrepareScoring(turn, usual ? weight1 : 0, usual ? weight2 : 0);
   for (int i = 0; i < count; ++i) {
     int32_t total = 0;
-    if (usual && SumFromKeys(s, cells[i], total)) {
+    if (usual && SumFromKeys(field, s, cells[i], total)) {
       scores[i] = static_cast<float>(total);
     } else {
       const float column = static_cast<float>(cells[i] / BoardRows - 3);
       const float row = static_cast<float>(cells[i] % BoardRows - 3);
-      scores[i] = ScoreCellFromDigits(column, row, weight1, weight2);
+      scores[i] = ScoreCellFromDigits(field, turn, column, row, weight1, weight2);
     }
   }
 }

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "ai/line_keys.h"
 #include "ai/line_pattern.h"
+#include "core/board.h"
 #include "platform/pc/clock.h"
-#include "settings/options.h"
 
 ScoreCells ScoreGrid{};
 bool ChooseByDigits = false;
@@ -41,34 +40,44 @@ void KeepIfBest(BestCells& best, int column, int row, float score) {
   }
 }
 
-bool PickAmong(const BestCells& best) {
+bool PickAmong(const BestCells& best, int16_t& column, int16_t& row) {
   float n = 0;
   for (const BestCell& b : best) n += b.score > 0 ? 1.0f : 0.0f;
   if (n == 0) return false;
   const BestCell& chosen = best[static_cast<int>(Draw(n))];
-  MoveColumn = static_cast<int16_t>(chosen.column);
-  MoveRow = static_cast<int16_t>(chosen.row);
+  column = static_cast<int16_t>(chosen.column);
+  row = static_cast<int16_t>(chosen.row);
   return true;
 }
+
+// What one move choice works on.
+struct Choice {
+  Field& field;
+  const ComputerTurn& turn;
+  ScoreCells& scores;
+  int16_t& column;
+  int16_t& row;
+};
 
 // As PickBestCell, straight from the candidates: the other cells' entries are 0, and a 0
 // never changes which cells above 0 are kept. The noise is drawn after all the scores, in the
 // candidates' scan order as before, since scoring draws nothing.
-bool ScoreCandidates(bool thoughtOut, float weight1, float weight2) {
-  static int cells[LargestColumns * LargestRows];
-  static float scores[LargestColumns * LargestRows];
+bool ScoreCandidates(const Choice& choice, bool thoughtOut, float weight1, float weight2) {
+  int cells[LargestColumns * LargestRows];
+  float scores[LargestColumns * LargestRows];
   int count = 0;
-  for (int c = 1; c <= PlayingColumns; ++c) {
-    for (uint32_t rows = CandidateRows[c]; rows != 0; rows &= rows - 1) {
+  const Field& field = choice.field;
+  for (int c = 1; c <= field.Columns(); ++c) {
+    for (uint32_t rows = field.CandidateRows(c); rows != 0; rows &= rows - 1) {
       cells[count++] = CellIndex(c, std::countr_zero(rows));
     }
   }
-  if (thoughtOut) ScoreCellsAt(cells, count, weight1, weight2, scores);
-  ScoreGrid = ScoreCells{};
+  if (thoughtOut) ScoreCellsAt(field, choice.turn, cells, count, weight1, weight2, scores);
+  choice.scores = ScoreCells{};
   BestCells best = {};
   for (int i = 0; i < count; ++i) {
     const int c = cells[i] / BoardRows - 3, r = cells[i] % BoardRows - 3;
-    float& entry = ScoreGrid(c, r);
+    float& entry = choice.scores(c, r);
     if (thoughtOut) {
       entry = scores[i];
       entry += Draw(1000);
@@ -77,42 +86,45 @@ bool ScoreCandidates(bool thoughtOut, float weight1, float weight2) {
     }
     KeepIfBest(best, c, r, entry);
   }
-  return PickAmong(best);
+  return PickAmong(best, choice.column, choice.row);
 }
 
 // The move choice as it first was: every cell looked at, scored with the digit strings.
-bool ScoreEveryCellByDigits(bool thoughtOut, float weight1, float weight2) {
-  for (int c = 1; c <= PlayingColumns; ++c) {
-    for (int r = 1; r <= PlayingRows; ++r) {
-      float& entry = ScoreGrid(c, r);
+bool ScoreEveryCellByDigits(const Choice& choice, bool thoughtOut, float weight1, float weight2) {
+  const Field& field = choice.field;
+  for (int c = 1; c <= field.Columns(); ++c) {
+    for (int r = 1; r <= field.Rows(); ++r) {
+      float& entry = choice.scores(c, r);
       entry = 0;
-      if (Board(c, r) != FreeNear) continue;
+      if (field(c, r) != FreeNear) continue;
       if (thoughtOut) {
-        entry = ScoreCellFromDigits(static_cast<float>(c), static_cast<float>(r), weight1, weight2);
+        entry = ScoreCellFromDigits(field, choice.turn, static_cast<float>(c),
+                                    static_cast<float>(r), weight1, weight2);
         entry += Draw(1000);
       } else {
         entry = Draw(1000);
       }
     }
   }
-  return PickBestCell();
+  return PickBestCell(choice.scores, field.Columns(), field.Rows(), choice.column, choice.row);
 }
 
 // Nothing scored above 0 (every random draw came out 0, or no cell next to a stone is left):
 // draw again among the cells next to a stone, or among all free cells if there are none.
-void DrawAmongFreeCells() {
+void DrawAmongFreeCells(const Choice& choice) {
+  const Field& field = choice.field;
   for (const int16_t code : {FreeNear, FreeFar}) {
     float count = 0;
-    for (int c = 1; c <= PlayingColumns; ++c) {
-      for (int r = 1; r <= PlayingRows; ++r) count += Board(c, r) == code ? 1.0f : 0.0f;
+    for (int c = 1; c <= field.Columns(); ++c) {
+      for (int r = 1; r <= field.Rows(); ++r) count += field(c, r) == code ? 1.0f : 0.0f;
     }
     if (count == 0) continue;
     float pick = Draw(count);
-    for (int c = 1; c <= PlayingColumns; ++c) {
-      for (int r = 1; r <= PlayingRows; ++r) {
-        if (Board(c, r) != code) continue;
+    for (int c = 1; c <= field.Columns(); ++c) {
+      for (int r = 1; r <= field.Rows(); ++r) {
+        if (field(c, r) != code) continue;
         if (pick == 0) {
-          MoveColumn = static_cast<int16_t>(c), MoveRow = static_cast<int16_t>(r);
+          choice.column = static_cast<int16_t>(c), choice.row = static_cast<int16_t>(r);
           return;
         }
         pick -= 1;
@@ -125,46 +137,52 @@ void DrawAmongFreeCells() {
 
 // The defensive player rewards the opponent's stretches and punishes its own, the offensive
 // one the other way round.
-void StrategyWeights(float& weight1, float& weight2) {
+void StrategyWeights(int player, int strategy, float& weight1, float& weight2) {
   weight1 = 0, weight2 = 0;
-  const float own = Strategy == 2 ? 1.0f : Strategy == 1 ? -1.0f : 0.0f;
-  if (CurrentPlayer == 1) weight1 = own, weight2 = -own;
-  if (CurrentPlayer == 2) weight1 = -own, weight2 = own;
+  const float own = strategy == 2 ? 1.0f : strategy == 1 ? -1.0f : 0.0f;
+  if (player == 1) weight1 = own, weight2 = -own;
+  if (player == 2) weight1 = -own, weight2 = own;
 }
 
-bool PickBestCell() {
+bool PickBestCell(ScoreCells& scores, int columns, int rows, int16_t& column, int16_t& row) {
   BestCells best = {};
-  for (int c = 1; c <= PlayingColumns; ++c) {
-    for (int r = 1; r <= PlayingRows; ++r) KeepIfBest(best, c, r, ScoreGrid(c, r));
+  for (int c = 1; c <= columns; ++c) {
+    for (int r = 1; r <= rows; ++r) KeepIfBest(best, c, r, scores(c, r));
   }
-  return PickAmong(best);
+  return PickAmong(best, column, row);
 }
 
-bool ChooseMove() {
-  if (FreeCellCount == 0) return false;
+bool ChooseMove(Field& field, const ComputerTurn& turn, ScoreCells& scores, int16_t& column,
+                int16_t& row) {
+  if (field.FreeCellCount() == 0) return false;
 
-  if (MoveCount == 0) {
+  if (turn.moves == 0) {
     // The first stone of a game goes near the centre of the field: into the 8 x 6 cells from
     // three left of and three above the middle (columns 12 to 19, rows 6 to 11 of the game's
     // field), or anywhere across a board narrower or lower than that.
-    const int firstColumn = std::max(1, PlayingColumns / 2 - 3);
-    const int firstRow = std::max(1, PlayingRows / 2 - 3);
-    const float column = static_cast<float>(firstColumn) + Draw(std::min(8, +PlayingColumns));
-    const float row = static_cast<float>(firstRow) + Draw(std::min(6, +PlayingRows));
+    const int firstColumn = std::max(1, field.Columns() / 2 - 3);
+    const int firstRow = std::max(1, field.Rows() / 2 - 3);
+    const float c = static_cast<float>(firstColumn) + Draw(std::min(8, field.Columns()));
+    const float r = static_cast<float>(firstRow) + Draw(std::min(6, field.Rows()));
     // A restored field may already hold stones with no moves counted: then think instead.
-    if (IsLegalMove(static_cast<int>(column), static_cast<int>(row))) {
-      MoveColumn = static_cast<int16_t>(column), MoveRow = static_cast<int16_t>(row);
-      ActivateNeighbourhood(MoveColumn, MoveRow, 1);
+    if (field.IsLegalMove(static_cast<int>(c), static_cast<int>(r))) {
+      column = static_cast<int16_t>(c), row = static_cast<int16_t>(r);
+      field.ActivateNeighbourhood(column, row, 1);
       return true;
     }
   }
 
-  const bool thoughtOut = Draw(101) <= ComputerIQ;
+  const Choice choice{field, turn, scores, column, row};
+  const bool thoughtOut = Draw(101) <= turn.settings.iq;
   float weight1 = 0, weight2 = 0;
-  if (thoughtOut) StrategyWeights(weight1, weight2);
-  const bool picked = ChooseByDigits ? ScoreEveryCellByDigits(thoughtOut, weight1, weight2)
-                                     : ScoreCandidates(thoughtOut, weight1, weight2);
-  if (!picked) DrawAmongFreeCells();
-  ActivateNeighbourhood(MoveColumn, MoveRow, 1);
+  if (thoughtOut) StrategyWeights(turn.player, turn.settings.strategy, weight1, weight2);
+  const bool picked = ChooseByDigits ? ScoreEveryCellByDigits(choice, thoughtOut, weight1, weight2)
+                                     : ScoreCandidates(choice, thoughtOut, weight1, weight2);
+  if (!picked) DrawAmongFreeCells(choice);
+  field.ActivateNeighbourhood(column, row, 1);
   return true;
+}
+
+bool ChooseMove() {
+  return ChooseMove(GameField, GameTurn(), ScoreGrid, MoveColumn, MoveRow);
 }

@@ -6,8 +6,8 @@
 float WinChanceOfPlayer1() {
   if (MoveCount == 0) return 0.5f;
   float total1 = 0, total2 = 0;
-  for (int c = 1; c <= PlayingColumns; ++c) {
-    for (int r = 1; r <= PlayingRows; ++r) {
+  for (int c = 1; c <= FieldColumns; ++c) {
+    for (int r = 1; r <= FieldRows; ++r) {
       if (Board(c, r) == 1) total1 += ScoreCell(static_cast<float>(c), static_cast<float>(r), 0, 0);
       if (Board(c, r) == 2) total2 += ScoreCell(static_cast<float>(c), static_cast<float>(r), 0, 0);
     }

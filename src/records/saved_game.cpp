@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/board.h"
-#include "core/five.h"
 #include "core/mouse_wait.h"
 #include "core/user_folder.h"
 #include "core/working_dir.h"
@@ -123,7 +122,7 @@ void RestoreSavedGameFrom(const Bytes& bytes) {
   // options (an older version wrote the options half a second after the moves), whose owner of
   // the first stone the options cannot tell. A five decides a game: one kept with a five on
   // the board is over. Either way the board starts empty.
-  if (restored > announced || FiveStands(1) || FiveStands(2)) {
+  if (restored > announced || GameField.FiveStands(1) || GameField.FiveStands(2)) {
     ClearBoard();
     for (int n = 1; n <= restored; ++n) MoveList(n, 1) = MoveList(n, 2) = 0;
     restored = 0;
@@ -223,7 +222,10 @@ void ForcedExit() {
   if (SavedGameRead) {
     // A five decides the game even while it is still being highlighted: the result counts as
     // EndGame would count it, once, and a decided game is never kept to be played on.
-    const int winner = MoveCount == 0 ? 0 : FiveStands(1) ? 1 : FiveStands(2) ? 2 : 0;
+    const int winner = MoveCount == 0            ? 0
+                       : GameField.FiveStands(1) ? 1
+                       : GameField.FiveStands(2) ? 2
+                                                 : 0;
     if (winner != 0) {
       if (PlayerMode == 0) RecordResult(winner);
       MoveCount = 0;
