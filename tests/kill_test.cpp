@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -379,32 +380,42 @@ TEST(KillTest, EveryFileIsCompleteNoStoneChangesItsOwnerAndNoKillLosesTheGame) {
   for (const auto& fault : tally.faults) ADD_FAILURE() << fault;
 }
 
-TEST(KillTest, TwoGamesInOneFolderNeverStopEachOthersWrites) {
-  // Both play and close; the second starts (and clears up after killed runs) while the first is
-  // still going, often while it writes. Neither may fail to write a file.
+// Every file of the folder and its bytes.
+std::vector<std::pair<std::string, std::optional<Bytes>>> FolderContents(const std::string& dir) {
+  std::vector<std::pair<std::string, std::optional<Bytes>>> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files.emplace_back(entry.path().filename(), ReadFileBytes(entry.path()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(KillTest, ASecondGameInTheSameFolderEndsBeforeItWritesAnything) {
+  // The first plays a move and goes on; the second, which would play and keep a game, says
+  // that the folder is taken and ends, and the folder is as the first left it.
   const std::string base = TemporaryDirectory();
-  constexpr int Rounds = 40;
-  std::atomic<int> next{0}, failed{0};
-  auto worker = [&](unsigned seed) {
-    std::mt19937 random(seed);
-    for (int i; (i = next++) < Rounds;) {
-      const std::string dir = PrepareRun(base, i, Paths[2].script, false);
-      const pid_t first = Start(dir);
-      std::this_thread::sleep_for(
-          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
-      const pid_t second = Start(dir);
-      for (const pid_t pid : {first, second}) {
-        const int status = Wait(pid);
-        failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-      }
-      failed += Temporaries(dir) > 0;
-      fs::remove_all(dir);
-    }
-  };
-  std::vector<std::thread> workers;
-  for (unsigned w = 0; w < 4; ++w) workers.emplace_back(worker, std::random_device{}() + w);
-  for (auto& w : workers) w.join();
-  EXPECT_EQ(failed, 0);
+  const std::string dir = PrepareRun(base, 0, std::string(Boot) + "wait 100000\n", false);
+  FolderWatch watch(dir);
+  const pid_t first = Start(dir);
+  // The player's move and the computer's answer are on disk, and no temporary is left.
+  ASSERT_TRUE(watch.Next(first, MoveWritten));
+  for (int tries = 0; tries < 2000; ++tries) {
+    const auto list = ReadFileBytes(dir + "MOVELIST.QDX").value_or(Bytes{});
+    if (MovesIn(list).size() == OldMoves.size() + 2 && Temporaries(dir) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto before = FolderContents(dir);
+  const std::string script = Paths[0].script;
+  ASSERT_TRUE(WriteFileAtomic(base + "second", Bytes(script.begin(), script.end())));
+  const pid_t second = StartRunner(dir, base + "second", base + "second.out");
+  const int status = Wait(second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const auto said = ReadFileBytes(base + "second.out").value_or(Bytes{});
+  EXPECT_NE(std::string(said.begin(), said.end()).find("QUINTRIX is already running with " + dir),
+            std::string::npos);
+  EXPECT_EQ(FolderContents(dir), before);
+  kill(first, SIGTERM);
+  const int firstStatus = Wait(first);
+  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
 }
 
 }  // namespace

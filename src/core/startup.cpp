@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/board.h"
@@ -96,6 +97,16 @@ void RunProgram() {
   });
   Step(" > Detecting Working Directory...", [] { FindWorkingDirectory("QUINTRIX.FNT"); });
   FindUserFolder();
+  // One game at a time in a user folder: a second would count results and keep games over the
+  // first's. It ends before it writes anything.
+  if (!LockFolder(UserFile(""))) {
+    std::error_code ec;
+    const std::string folder =
+        WithSlash(std::filesystem::absolute(UserFile("."), ec).parent_path());
+    SayLine();
+    SayLine(" QUINTRIX is already running with " + folder);
+    EndProgram(1);
+  }
   // What a run killed in the middle of writing its files left behind.
   RemoveStaleTemporaries(UserFile(""),
                          {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX", PortOptionsFileName});

@@ -190,6 +190,38 @@ void RemoveStaleTemporaries(const std::string& directory, const std::vector<std:
   closedir(listing);
 }
 
+bool LockFolder(const std::string& directory) {
+  // Held open, and so locked, for the rest of the process (or until a program run again in it
+  // locks another folder); no program it starts inherits it.
+  static int held = -1;
+  static std::string heldPath;
+  const std::string path = directory + "quintrix.lock";
+  if (held >= 0 && path == heldPath) return true;
+  if (held >= 0) close(held);
+  held = -1;
+  heldPath.clear();
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // A folder that cannot be written in keeps nothing for two games to lose.
+    if (errno != EACCES && errno != EROFS && errno != EPERM)
+      ReportToTerminal("Could not lock " + path + ": " + std::strerror(errno));
+    return true;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return true;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    return error != EWOULDBLOCK;
+  }
+  held = fd;
+  heldPath = path;
+  return true;
+}
+
 bool DeleteFile(const std::string& path) {
   return std::remove(path.c_str()) == 0;
 }

@@ -28,6 +28,10 @@ bool WriteFileAtomic(const std::string& path, const Bytes& bytes);
 // through a link, never one that a write in progress holds.
 void RemoveStaleTemporaries(const std::string& directory, const std::vector<std::string>& names);
 bool DeleteFile(const std::string& path);
+// Takes the folder ("" the current one) for this process alone, until it ends: an exclusive
+// flock on the folder's "quintrix.lock", created for it (never through a link). False when
+// another process holds it; a folder where no lock file can be had is not locked, and true.
+bool LockFolder(const std::string& directory);
 // The directory as a prefix of the paths in it: ending in "/" ("" gives "/").
 std::string WithSlash(std::string directory);
 
