@@ -8,7 +8,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "common/trim.h"
 #include "ui/menu_bar.h"
 
 namespace {
@@ -20,12 +22,6 @@ constexpr int ItemsOfMenu[MenuCount + 1] = {0, 2, 7, 3, 2};
 
 std::string Text[MenuCount + 1][MenuEntries + 1];
 std::string Help[MenuCount + 1][MenuEntries + 1];
-
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
 
 bool Fail(const std::string& source, int line, const std::string& why) {
   std::cerr << source << ":" << line << ": " << why << "\n";
@@ -51,8 +47,8 @@ bool ReadSource(const std::string& source) {
     const size_t bar = line.find('|');
     if (bar == std::string::npos) return Fail(source, number, "no '|' before the help line");
     const size_t start = line.find(keyword) + keyword.size();
-    const std::string text = Trim(line.substr(start, bar - start));
-    const std::string help = Trim(line.substr(bar + 1));
+    const std::string text(Trim(std::string_view(line).substr(start, bar - start)));
+    const std::string help(Trim(std::string_view(line).substr(bar + 1)));
     if (keyword == "menu") {
       if (++menu > MenuCount) return Fail(source, number, "more than four menus");
       entry = 1;

@@ -8,6 +8,7 @@
 
 #include "ai/line_pattern.h"
 #include "ai/move_choice.h"
+#include "common/trim.h"
 #include "core/field.h"
 #include "platform/pc/clock.h"
 
@@ -50,12 +51,6 @@ std::string Pending;
 bool PendingTooLong = false;
 bool AfterCarriageReturn = false;
 bool Ended = false;
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 std::string Upper(std::string_view text) {
   std::string result(text);

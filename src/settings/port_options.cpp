@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "common/trim.h"
 #include "core/main_loop.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/synth.h"
@@ -77,13 +79,6 @@ const std::vector<PortOption> Table = {
      "Play aid: seconds between two moves when the computer plays itself, 0 to 10 (0: no pause).",
      Seconds{&ComputerPace, 0, 10}},
 };
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 bool ReadWhole(const std::string& text, long low, long high, long& value) {
   if (text.empty()) return false;
@@ -196,7 +191,7 @@ void LoadPortOptions(const std::string& path) {
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = Trim(text.substr(start, end - start));
+    const std::string line(Trim(std::string_view(text).substr(start, end - start)));
     start = end + 1;
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     const std::string where = path + " line " + std::to_string(number) + ": ";
@@ -205,8 +200,8 @@ void LoadPortOptions(const std::string& path) {
       ReportToTerminal(where + "not \"key = value\"; left as it is.");
       continue;
     }
-    const std::string key = Trim(line.substr(0, equals));
-    const std::string value = Trim(line.substr(equals + 1));
+    const std::string key(Trim(std::string_view(line).substr(0, equals)));
+    const std::string value(Trim(std::string_view(line).substr(equals + 1)));
     size_t i = 0;
     while (i < Table.size() && key != Table[i].key) ++i;
     if (i == Table.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/trim.h"
 #include "core/mouse_wait.h"
 #include "core/timing.h"
 #include "core/working_dir.h"
@@ -32,16 +33,10 @@ constexpr int64_t HeaderBytes = 54;
   EndProgram(1);
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 void ShowBitmap(const std::string& fileName) {
-  if (Trimmed(fileName).empty()) EndProgram(1);
+  if (Trim(fileName, " ").empty()) EndProgram(1);
   if (FileLength(fileName) == 0) {
     // An empty file stands for a missing one; it is not left lying about.
     if (FileExists(fileName)) DeleteFile(fileName);
