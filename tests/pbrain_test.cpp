@@ -156,7 +156,7 @@ TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {
   for (const auto& [size, cells] : boards) {
     const Outcome run = RunProgram(Match(std::string("games 2 timeout 20000 ") + size), "");
     ASSERT_EQ(run.status, 0) << size;
-    ASSERT_EQ(run.lines.size(), 4u);
+    ASSERT_EQ(run.lines.size(), 6u);  // the games, the result, each brain's times, the score
     for (int game = 0; game < 2; ++game) {
       std::istringstream words(run.lines[game]);
       std::string g, first, winner, moves;

@@ -3,5 +3,12 @@
 add_executable(pbrain-quintrix ${CMAKE_SOURCE_DIR}/tools/pbrain.cpp)
 set_target_properties(pbrain-quintrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
 target_link_libraries(pbrain-quintrix PRIVATE quintrix_ai)
-add_executable(quintrix-brain-match ${CMAKE_SOURCE_DIR}/tools/brain_match.cpp)
+# Its referee, records and Elo are a library of their own, which the tests take too; it writes
+# the records through the game's file code.
+add_library(quintrix_match STATIC ${CMAKE_SOURCE_DIR}/tools/match.cpp)
+target_include_directories(quintrix_match PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+add_executable(quintrix-brain-match ${CMAKE_SOURCE_DIR}/tools/brain_match.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/host/files.cpp ${CMAKE_SOURCE_DIR}/src/platform/host/terminal.cpp)
+target_include_directories(quintrix-brain-match PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(quintrix-brain-match PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
+target_link_libraries(quintrix-brain-match PRIVATE quintrix_match)
