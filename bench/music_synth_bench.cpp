@@ -7,6 +7,7 @@
 #include "platform/audio/fm_synth.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/synth.h"
+#include "platform/headless/headless.h"
 #include "platform/host/files.h"
 #include "platform/host/host.h"
 
@@ -15,6 +16,8 @@ namespace {
 const char* const Songs[] = {"whatage", "mandms", "shehasag", "bob", "drugood", "mmbimprs"};
 
 void SynthOneMinuteOfSong(benchmark::State& state) {
+  // Audio as the headless runner renders it: pulled here, as the audio callback would.
+  StartPlatform(HeadlessBackend, nullptr);
   const std::string song = Songs[state.range(0)];
   SoundFontSynth = state.range(1) == 1;
   state.SetLabel(song + (state.range(1) == 0 ? " fm" : " soundfont"));

@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/host/host.h"
 #include "platform/pc/video.h"
+#include "records/saved_game.h"
 
 namespace {
 std::string Folder;
@@ -23,6 +24,7 @@ void StartFuzzing() {
     std::filesystem::remove_all(Folder, ec);
   });
   WorkingDir = Folder + "/";
+  StartPlatform(HeadlessBackend, ForcedExit);
   SetScreenMode(7);
 }
 

@@ -78,7 +78,7 @@ TEST(Script, SignsAndUnpaddedHoursAreReadAsBefore) {
   EXPECT_EQ(RunHeadless(ReadMouseForEver), 3);
   EXPECT_EQ(MouseDriverX(), 10);
   EXPECT_EQ(MouseDriverY(), 10);
-  EXPECT_EQ(BackendMillisecondsSinceMidnight(), (9 * 3600 + 30 * 60) * 1000 + 20);
+  EXPECT_EQ(HeadlessBackend.millisecondsSinceMidnight(), (9 * 3600 + 30 * 60) * 1000 + 20);
   // The ranges hold whatever way the number is written.
   for (const char* script : {"move +32768 0\n", "at 024:00:00\n", "move +-5 0\n", "move ++5 0\n"})
     EXPECT_FALSE(LoadScript(script, error)) << script;

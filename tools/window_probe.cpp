@@ -36,10 +36,6 @@
 #include "ui/frames.h"
 #include "ui/mouse.h"
 
-void ForcedExit() {
-  EndProgram(3);
-}
-
 namespace {
 
 int Passes = 0, Failures = 0;
@@ -603,6 +599,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quintrix-window-probe: no window: %s\n", SDL_GetError());
     return 2;
   }
+  // Without the game, a forced end has nothing to save: it ends the probe with status 3.
+  StartPlatform(WindowBackend, nullptr);
   int status = 0;
   try {
     status = command == "check" ? Check(argc > 2 ? argv[2] : nullptr)

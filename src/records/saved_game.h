@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include <string>
-
 // Set once RestoreSavedGame has read the saved game back: from then on the game in progress is
-// kept on disk as it goes, and a forced end (ForcedExit, platform/host/host.h) writes the game, the
-// options and the statistics; before, nothing is written.
+// kept on disk as it goes, and a forced end (ForcedExit) writes the game, the options and the
+// statistics; before, nothing is written.
 extern bool SavedGameRead;
 
 // Puts the saved game on the board and the screen. The file stays until the game is decided
@@ -26,3 +25,7 @@ std::vector<std::string> WriteGame();
 // WriteGame after every change to the game in progress, once the saved game has been read.
 void KeepGameOnDisk();
 [[noreturn]] void ExitProgram();
+// The game's answer to a forced end (the window closed, the page left, a terminating signal),
+// which each program's main hands the platform at start: it keeps what the exit would keep,
+// without its questions, and ends the program.
+[[noreturn]] void ForcedExit();

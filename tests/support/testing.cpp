@@ -13,17 +13,20 @@
 #include "platform/audio/synth.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/video.h"
+#include "records/saved_game.h"
 #include "ui/mouse.h"
 #include "ui/text.h"
 
 namespace {
 
-// The FM bank lies with the build's data files, not beside the test programs; and each test
-// plays the synthesizer it asks for, whatever the environment of the run says. Set once the
-// program runs, after every static initialisation.
+// The test programs' start: the headless backend, with the game's own forced exit. The FM bank
+// lies with the build's data files, not beside the test programs; and each test plays the
+// synthesizer it asks for, whatever the environment of the run says. Set once the program
+// runs, after every static initialisation.
 class SynthForTests : public ::testing::Environment {
  public:
   void SetUp() override {
+    StartPlatform(HeadlessBackend, ForcedExit);
     FmBankPath = GameFile("QUINTRIX.FMB");
     unsetenv("QUINTRIX_SYNTH");
   }

@@ -2,7 +2,7 @@
 # of them: `make docs` (and `make test`, outside CI) writes them, the test checks them.
 add_executable(quintrix-port-options-docs ${CMAKE_SOURCE_DIR}/tools/port_options_docs.cpp)
 set_target_properties(quintrix-port-options-docs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
-quintrix_link(quintrix-port-options-docs PRIVATE quintrix_headless)
+target_link_libraries(quintrix-port-options-docs PRIVATE quintrix_headless)
 set(QUINTRIX_DOCUMENTED README.md docs/quintrix.6)
 add_custom_target(docs
   COMMAND quintrix-port-options-docs update ${QUINTRIX_DOCUMENTED}

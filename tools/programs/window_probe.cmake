@@ -5,7 +5,7 @@ if(QUINTRIX_WINDOW)
   # The probe reads what the X server shows, past what the renderer believes.
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   add_executable(quintrix-window-probe tools/window_probe.cpp)
-  quintrix_link(quintrix-window-probe PRIVATE quintrix_sdl)
+  target_link_libraries(quintrix-window-probe PRIVATE quintrix_sdl)
   target_link_libraries(quintrix-window-probe PRIVATE Threads::Threads PkgConfig::X11)
   find_program(XVFB_RUN xvfb-run)
   if(QUINTRIX_TESTS AND XVFB_RUN)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/backend.h"
+
 int SoundVolume = 100;
 
 void ApplySoundVolume(int16_t* out, int frames) {
@@ -24,4 +26,17 @@ bool RenderSoundFade(int16_t* out, int frames, int& done) {
   }
   done += frames;
   return done < length && !SoundSilent(out, frames);
+}
+
+bool AudioDeviceOpen() {
+  return CurrentBackend().openAudio && CurrentBackend().openAudio();
+}
+void AudioDeviceClose() {
+  if (CurrentBackend().closeAudio) CurrentBackend().closeAudio();
+}
+void AudioLock() {
+  if (CurrentBackend().lockAudio) CurrentBackend().lockAudio();
+}
+void AudioUnlock() {
+  if (CurrentBackend().unlockAudio) CurrentBackend().unlockAudio();
 }

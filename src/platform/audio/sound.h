@@ -22,7 +22,7 @@ bool SoundSilent(const int16_t* samples, int frames);
 // it played so far; false when it is over (silent, or its time is up).
 bool RenderSoundFade(int16_t* out, int frames, int& done);
 
-// Implemented by the backends.
+// The backend's audio device (backend.h).
 bool AudioDeviceOpen();  // false (with a line on standard error) when there is no device
 void AudioDeviceClose();
 void AudioLock();

@@ -11,14 +11,6 @@
 #include "platform/host/files.h"
 #include "platform/host/host.h"
 
-#ifndef QUINTRIX_SOUNDFONT
-#define QUINTRIX_SOUNDFONT "/usr/share/sounds/sf2/TimGM6mb.sf2"
-#endif
-
-std::string SoundFontPath = QUINTRIX_SOUNDFONT;
-bool SoundFontSynth = false;
-std::string FmBankPath;
-
 namespace {
 
 // For the FM chip the FluidSynth synthesizer only keeps the player's time: it has no
@@ -124,22 +116,6 @@ void DeletePlayer() {
 }
 
 }  // namespace
-
-std::optional<SynthKind> SynthKindNamed(const std::string& name) {
-  if (name == "fm") return SynthKind::Fm;
-  if (name == "soundfont") return SynthKind::SoundFont;
-  return std::nullopt;
-}
-
-SynthKind ChosenSynth() {
-  const SynthKind setting = SoundFontSynth ? SynthKind::SoundFont : SynthKind::Fm;
-  const char* named = std::getenv("QUINTRIX_SYNTH");
-  if (!named || !*named) return setting;
-  if (const auto kind = SynthKindNamed(named)) return *kind;
-  ReportToTerminal(std::string("QUINTRIX_SYNTH=") + named +
-                   " is neither fm nor soundfont; it is ignored.");
-  return setting;
-}
 
 bool SynthPlaySong(const uint8_t* data, size_t size) {
   if (!StartSynth()) return false;

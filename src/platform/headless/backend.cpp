@@ -164,7 +164,7 @@ void Apply(const Event& e) {
       Recorded.clear();
       break;
     case Action::Close:
-      ForcedExit();
+      ForcedEnd();
       break;
     case Action::End:
       throw ProgramEnd{3};
@@ -359,7 +359,9 @@ void SetVirtualClock(double secondsSinceMidnight) {
   StartMs = static_cast<int64_t>(std::llround(secondsSinceMidnight * 1000)) - Now;
 }
 
-void BackendPoll(PollKind) {
+namespace {
+
+void HeadlessPoll(PollKind) {
   ++Now;
   RenderAudio();
   while (ScriptLoaded && Next < Script.size() && Script[Next].at <= Now) {
@@ -368,21 +370,25 @@ void BackendPoll(PollKind) {
   }
 }
 
-int64_t BackendMillisecondsSinceMidnight() {
+int64_t HeadlessMillisecondsSinceMidnight() {
   return ((StartMs + Now) % MsPerDay + MsPerDay) % MsPerDay;
 }
 
-bool AudioDeviceOpen() {
+bool OpenAudio() {
   AudioOpen = true;
   FramesRendered = Now * SoundSampleRate / 1000;
   return true;
 }
-void AudioDeviceClose() {
+void CloseAudio() {
   RenderAudio();
   AudioOpen = false;
 }
-void AudioLock() {}
-void AudioUnlock() {}
+// Audio is rendered inside the polls, on the game's own thread: there is nothing to lock.
+void NoLock() {}
+
+}  // namespace
 
 // No window: the options that shape it have nothing to act on.
-void ApplyWindowOptions() {}
+const Backend HeadlessBackend{
+    HeadlessPoll, HeadlessMillisecondsSinceMidnight, OpenAudio, CloseAudio, NoLock, NoLock,
+    nullptr};

@@ -22,6 +22,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/backend.h"
+
+// Its services, for StartPlatform.
+extern const Backend HeadlessBackend;
+
 // Reads a script; false with a message naming the line when it is wrong.
 bool LoadScript(const std::string& text, std::string& error);
 // Runs the program (or any part of it) against the loaded script. Returns its exit status:

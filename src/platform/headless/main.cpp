@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/host/files.h"
 #include "platform/host/host.h"
+#include "records/saved_game.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A signal ends the run as it ends the window: through the forced exit, which saves first.
+  StartPlatform(HeadlessBackend, ForcedExit);
   InstallTerminationHandlers();
   return RunHeadless(RunProgram);
 }

@@ -11,7 +11,10 @@
 namespace {
 std::string Screenshots;
 volatile std::sig_atomic_t TerminationSignal = 0;
-bool Terminating = false;
+bool SignalAnswered = false;
+Backend Current{};
+void (*ForcedExitProcedure)() = nullptr;
+bool InForcedEnd = false;
 
 void NoteTermination(int signal) {
   TerminationSignal = signal;
@@ -33,13 +36,37 @@ bool TerminationRequested() {
   return TerminationSignal != 0;
 }
 
+void StartPlatform(const Backend& backend, void (*forcedExit)()) {
+  Current = backend;
+  ForcedExitProcedure = forcedExit;
+}
+
+const Backend& CurrentBackend() {
+  return Current;
+}
+
+void ForcedEnd() {
+  if (InForcedEnd) return;
+  InForcedEnd = true;
+  // The procedure ends the program by throwing; a program without one ends here.
+  struct Done {
+    ~Done() { InForcedEnd = false; }
+  } done;
+  if (ForcedExitProcedure) ForcedExitProcedure();
+  EndProgram(3);
+}
+
+bool ForcedEndRunning() {
+  return InForcedEnd;
+}
+
 void Poll(PollKind kind) {
-  BackendPoll(kind);
-  // The forced end itself polls (it may save and draw); it must not start over inside.
-  if (TerminationSignal != 0 && !Terminating) {
-    Terminating = true;
+  if (Current.poll) Current.poll(kind);
+  // A signal is answered once: the forced end it starts polls too.
+  if (TerminationSignal != 0 && !SignalAnswered) {
+    SignalAnswered = true;
     ReportToTerminal("Signal " + std::to_string(TerminationSignal) + ": saving and ending.");
-    ForcedExit();
+    ForcedEnd();
   }
 }
 

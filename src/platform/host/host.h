@@ -9,11 +9,15 @@ struct ProgramEnd {
 };
 [[noreturn]] void EndProgram(int status);
 
-// Called by the backend when the window is closed or a terminating signal arrives. The game
-// defines it: it saves what would be lost and ends the program.
-void ForcedExit();
+// Called by the backend when the window is closed or the page left, and by the poll when a
+// terminating signal has arrived: runs the forced-exit procedure the program started with
+// (backend.h). The procedure saves and draws, and so polls; a forced end asked for while one
+// runs is the same end and does not start it again.
+void ForcedEnd();
+// True while the forced-exit procedure runs.
+bool ForcedEndRunning();
 
-// From now on SIGINT, SIGTERM and SIGHUP end the program through ForcedExit at the next poll.
+// From now on SIGINT, SIGTERM and SIGHUP end the program through the forced end at the next poll.
 void InstallTerminationHandlers();
 // Whether one of them has arrived.
 bool TerminationRequested();

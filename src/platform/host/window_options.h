@@ -11,6 +11,5 @@ extern int WindowWidth, WindowHeight;
 // fills the window at the 4:3 shape of the monitors the game was made for, sharp but even.
 extern bool WholePixelScaling;
 
-// Implemented by the backends: the window takes the settings above (the headless runner has no
-// window and ignores them).
+// The window takes the settings above (the headless runner has no window and ignores them).
 void ApplyWindowOptions();

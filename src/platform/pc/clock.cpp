@@ -10,7 +10,8 @@ constexpr int64_t TimerDivisor = 65536;
 
 float Timer() {
   Poll(PollKind::Clock);
-  const int64_t ms = BackendMillisecondsSinceMidnight();
+  const auto clock = CurrentBackend().millisecondsSinceMidnight;
+  const int64_t ms = clock ? clock() : 0;
   const int64_t ticks = ms * TimerHz / (TimerDivisor * 1000);
   return static_cast<float>(static_cast<double>(ticks) * TimerDivisor / TimerHz);
 }

@@ -8,6 +8,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/synth.h"
 #include "platform/host/host.h"
+#include "platform/sdl/window.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void Fill(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-bool AudioDeviceOpen() {
+bool OpenAudioDevice() {
   if (Device != 0) return true;
   Fading = false;
   SilentFills = 0;
@@ -75,7 +76,7 @@ bool AudioDeviceOpen() {
   return true;
 }
 
-void AudioDeviceClose() {
+void CloseAudioDevice() {
   if (Device == 0) return;
   // A song stopped just before (a close, a signal) is not cut off in the middle of a wave: its
   // fade plays out first, as it does behind the farewell picture.
@@ -89,10 +90,10 @@ void AudioDeviceClose() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioLock() {
+void LockAudioDevice() {
   if (Device != 0) SDL_LockAudioDevice(Device);
 }
 
-void AudioUnlock() {
+void UnlockAudioDevice() {
   if (Device != 0) SDL_UnlockAudioDevice(Device);
 }

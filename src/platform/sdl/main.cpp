@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "platform/host/host.h"
 #include "platform/sdl/window.h"
+#include "records/saved_game.h"
 
 int main(int argc, char** argv) {
   const int answered = ReadCommandLine(argc, argv);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  StartPlatform(WindowBackend, ForcedExit);
   InstallTerminationHandlers();
   int status = 0;
   try {

@@ -52,7 +52,6 @@ uint64_t LastPresentedGeneration = 0;
 int64_t LastPresentedAt = -1;
 
 int HostButtons = 0;
-bool Closing = false;
 
 // Keys without text: the BIOS codes they give, extended keys as code 0 and the scan code.
 struct KeyCode {
@@ -241,11 +240,7 @@ void PressKey(const SDL_KeyboardEvent& key) {
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      // The forced end saves and draws, and so polls; a second close must not start it again.
-      if (!Closing) {
-        Closing = true;
-        ForcedExit();
-      }
+      ForcedEnd();
       break;
     case SDL_WINDOWEVENT:
       Redraw = true;
@@ -335,7 +330,9 @@ bool OpenWindow() {
   return true;
 }
 
-void ApplyWindowOptions() {
+namespace {
+
+void ApplyOptions() {
   if (!Window) return;
   if (WindowWidth > 0 && WindowHeight > 0) {
     // In full screen the size is the window's for when it leaves full screen.
@@ -348,12 +345,14 @@ void ApplyWindowOptions() {
   SetFullscreen(FullscreenWindow);
 }
 
+}  // namespace
+
 SDL_Window* GameWindow() {
   return Window;
 }
 
 void CloseWindow() {
-  AudioDeviceClose();
+  CloseAudioDevice();
   DropTextures();
   if (Renderer) SDL_DestroyRenderer(Renderer);
   if (Window) SDL_DestroyWindow(Window);
@@ -361,8 +360,10 @@ void CloseWindow() {
   Window = nullptr;
 }
 
+namespace {
+
 // The game's clock is the local wall clock, as the PC's was.
-int64_t BackendMillisecondsSinceMidnight() {
+int64_t WallMillisecondsSinceMidnight() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
@@ -373,7 +374,7 @@ int64_t BackendMillisecondsSinceMidnight() {
   return ms < 86400000 ? ms : 86399999;
 }
 
-void BackendPoll(PollKind kind) {
+void WindowPoll(PollKind kind) {
   if (!Window) return;
   const int64_t now = SteadyMicroseconds();
   HostButtonsPollStart(now);
@@ -403,3 +404,10 @@ void BackendPoll(PollKind kind) {
   }
   HostButtonsPollEnd(kind, SteadyMicroseconds());
 }
+
+}  // namespace
+
+const Backend WindowBackend{WindowPoll,      WallMillisecondsSinceMidnight,
+                            OpenAudioDevice, CloseAudioDevice,
+                            LockAudioDevice, UnlockAudioDevice,
+                            ApplyOptions};

@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/host/backend.h"
+
 struct SDL_Window;
+
+// Its services, for StartPlatform.
+extern const Backend WindowBackend;
 
 // Opens the window (SDL's video must be initialised); false with a line on standard error.
 bool OpenWindow();
@@ -18,3 +23,9 @@ int64_t SteadyMicroseconds();
 // The last present: the screen generation it showed and when (steady microseconds).
 uint64_t PresentedGeneration();
 int64_t PresentedAt();
+
+// The SDL audio device behind the backend's audio (audio.cpp).
+bool OpenAudioDevice();
+void CloseAudioDevice();
+void LockAudioDevice();
+void UnlockAudioDevice();

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/startup.h"
 #include "platform/host/host.h"
 #include "platform/host/host_view.h"
 #include "platform/host/window_options.h"
@@ -39,7 +38,6 @@ int64_t LastYield = 0;
 uint64_t SeenGeneration = 0;
 bool Redraw = true;
 bool Running = false;
-bool Closing = false;  // the page is being left: the forced end runs without sleeping
 
 // Keys without text, by the page's key names: the BIOS codes the window gives for them.
 struct KeyCode {
@@ -126,11 +124,7 @@ void HandleEvents() {
         Redraw = true;
         break;
       case WebClose:
-        // The forced end saves and draws, and so polls; it must not start again inside.
-        if (!Closing) {
-          Closing = true;
-          ForcedExit();
-        }
+        ForcedEnd();
         break;
       default:
         break;
@@ -140,7 +134,7 @@ void HandleEvents() {
 
 }  // namespace
 
-int RunWebGame() {
+int RunWebGame(void (*program)()) {
   // The data files were unpacked into a folder that anyone may write, as Emscripten makes them;
   // installed, the folder is the system's alone, and the game trusts no other.
   chmod(QUINTRIX_DATA_DIR, 0755);
@@ -148,7 +142,7 @@ int RunWebGame() {
   Running = true;
   int status = 0;
   try {
-    RunProgram();
+    program();
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
@@ -157,24 +151,27 @@ int RunWebGame() {
   return status;
 }
 
+namespace {
+
 // The page fills the browser's window; it cannot take the screen by itself (only a key or a
 // click of the player's can), so of the window's options the scaling alone applies.
-void ApplyWindowOptions() {
+void ApplyOptions() {
   Redraw = true;
 }
 
-int64_t BackendMillisecondsSinceMidnight() {
+int64_t PageMillisecondsSinceMidnight() {
   const auto ms = static_cast<int64_t>(quintrix_ms_since_midnight());
   return std::clamp<int64_t>(ms, 0, 86399999);
 }
 
-void BackendPoll(PollKind kind) {
+void PagePoll(PollKind kind) {
   if (!Running) return;
   const int64_t now = NowMicroseconds();
   HostButtonsPollStart(now);
   // A waiting game sleeps at every poll: it must not spin between its sleeps.
   const bool idle = now - LastActivity >= IdleAfter;
-  if ((idle || now - LastPump >= PumpInterval) && !Closing) {
+  // The page is being left: the forced end runs without sleeping.
+  if ((idle || now - LastPump >= PumpInterval) && !ForcedEndRunning()) {
     LastPump = now;
     if (ScreenGeneration() != SeenGeneration) {
       SeenGeneration = ScreenGeneration();
@@ -200,3 +197,9 @@ void BackendPoll(PollKind kind) {
   }
   HostButtonsPollEnd(kind, NowMicroseconds());
 }
+
+}  // namespace
+
+// The page plays its music through the page's own synthesizer: no audio device of ours.
+const Backend PageBackend{
+    PagePoll, PageMillisecondsSinceMidnight, nullptr, nullptr, nullptr, nullptr, ApplyOptions};

@@ -1,8 +1,11 @@
 // quintrix.js: the game in a web page.
+#include "core/startup.h"
 #include "platform/web/web.h"
+#include "records/saved_game.h"
 
 int main() {
-  const int status = RunWebGame();
+  StartPlatform(PageBackend, ForcedExit);
+  const int status = RunWebGame(RunProgram);
   quintrix_program_ended(status);
   return status;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/host/backend.h"
+
 extern "C" {
 // Implemented in library.js.
 void quintrix_present(const uint32_t* frame, int width, int height, int x, int y, int w, int h);
@@ -32,5 +34,7 @@ enum WebEvent {
   WebClose = 6,  // the page is being left (pagehide)
 };
 
-// Runs the game; the page shows what it ended with.
-int RunWebGame();
+// Its services, for StartPlatform.
+extern const Backend PageBackend;
+// Runs the program (the game); the page shows what it ended with.
+int RunWebGame(void (*program)());
