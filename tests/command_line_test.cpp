@@ -3,14 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/working_dir.h"
+#include "support/testing.h"
 
 namespace {
 
 TEST(CommandLine, OptionsSetTheRunAndWrongOnesAreRefused) {
+  const std::string dir = TemporaryDirectory();  // ends in "/"
+  const std::string folder = dir + "games";
+  const std::string file = dir + "file";
+  std::filesystem::create_directory(folder);
+  std::ofstream(file) << "not a folder";
+  const std::string given = "--data=" + folder + "/";
+  const std::string missing = dir + "nowhere";
+  const std::string refusedMissing = "quintrix: --data " + missing + ": there is no such folder";
+  const std::string refusedFile = "quintrix: --data " + file + ": not a folder";
+  const std::string expected = folder + "/";
   const struct {
     std::vector<const char*> args;
     int status;  // -1: the game starts
@@ -21,8 +34,11 @@ TEST(CommandLine, OptionsSetTheRunAndWrongOnesAreRefused) {
       {{}, -1, -1, "", ""},
       {{"--fullscreen"}, -1, 1, "", ""},
       {{"--fullscreen", "--windowed"}, -1, 0, "", ""},  // the last one counts
-      {{"--data", "/games/q"}, -1, -1, "/games/q/", ""},
-      {{"--data=/games/q/", "--windowed"}, -1, 0, "/games/q/", ""},
+      {{"--data", folder.c_str()}, -1, -1, expected.c_str(), ""},
+      {{given.c_str(), "--windowed"}, -1, 0, expected.c_str(), ""},
+      // Checked at once, before any window opens.
+      {{"--data", missing.c_str()}, 2, -1, "", refusedMissing.c_str()},
+      {{"--data", file.c_str()}, 2, -1, "", refusedFile.c_str()},
       {{"--data"}, 2, -1, "", "quintrix: --data needs a folder"},
       {{"--data="}, 2, -1, "", "quintrix: --data needs a folder"},
       {{"--fulscreen"}, 2, -1, "", "quintrix: unknown option '--fulscreen'"},

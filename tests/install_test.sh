@@ -63,9 +63,26 @@ for args in "--bogus" "-x" "--data" "--windowed extra"; do
   check "$args: says what is wrong" sh -c 'echo "$1" | grep -q "^quintrix: .*" && echo "$1" | grep -q -- "--help"' - "$out"
 done
 
+# A data folder that is not there is said at once, naming it, before any window opens.
+out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 "$game" --data "$work/nowhere" 2>&1)
+status=$?
+check "--data of no folder: status 2" test $status = 2
+check "--data of no folder: named" sh -c 'echo "$1" | grep -qF "quintrix: --data $2: there is no such folder"' - "$out" "$work/nowhere"
+
+# Without a display (a text console, an SSH session) the game says so and ends, instead of
+# waiting unseen for a key; nothing is written.
+mkdir "$work/nodisplay"
+out=$(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  HOME="$work/nodisplay" XDG_DATA_HOME="$work/nodisplay" SDL_AUDIODRIVER=dummy timeout 20 "$game" 2>&1)
+status=$?
+check "no display: status 1" test $status = 1
+check "no display: said" sh -c 'echo "$1" | grep -qxF "quintrix: cannot open a display (is DISPLAY set?)"' - "$out"
+check "no display: nothing written" test -z "$(ls -A "$work/nodisplay")"
+
 # A fatal message waits for a key or the window's close, but never outlasts a terminating
-# signal: here the data folder the player named does not exist.
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --data "$work/nowhere" >"$work/fatal.log" 2>&1 &
+# signal: here the data folder the player named holds no data.
+mkdir "$work/empty"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --data "$work/empty" >"$work/fatal.log" 2>&1 &
 game_pid=$!
 for _ in $(seq 1 100); do grep -q "file missing" "$work/fatal.log" 2>/dev/null && break; sleep 0.1; done
 kill -TERM "$game_pid" 2>/dev/null

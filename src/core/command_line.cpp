@@ -1,6 +1,7 @@
 #include "core/command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/working_dir.h"
@@ -46,6 +47,12 @@ int ReadCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
       std::string dir = arg == "--data" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(7);
       if (dir.empty()) return Refuse("--data needs a folder");
+      // Said now, naming the folder, rather than as a font missing from it once a window is up.
+      std::error_code error;
+      const auto status = std::filesystem::status(dir, error);
+      if (!std::filesystem::exists(status))
+        return Refuse("--data " + dir + ": there is no such folder");
+      if (!std::filesystem::is_directory(status)) return Refuse("--data " + dir + ": not a folder");
       DataDirectory = WithSlash(dir);
     } else {
       return Refuse("unknown option '" + arg + "'");

@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/command_line.h"
@@ -17,6 +19,15 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     ReportToTerminal(std::string("quintrix: cannot start the display: ") + SDL_GetError());
+    return 1;
+  }
+  // Without a display SDL falls back to a driver that shows nothing, and the game would wait
+  // for ever for a key nobody can press; a driver the player asked for is theirs to choose.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    ReportToTerminal("quintrix: cannot open a display (is DISPLAY set?)");
+    SDL_Quit();
     return 1;
   }
   if (!OpenWindow()) {
