@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/board.h"
+#include "core/startup.h"
 #include "core/working_dir.h"
 #include "platform/host/files.h"
 #include "platform/pc/video.h"
 #include "settings/options.h"
+#include "support/game.h"
 #include "support/testing.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
@@ -143,6 +146,25 @@ TEST_F(StatisticsTest, OnlyAbandonedHumanAgainstComputerGamesCount) {
 }
 
 // What the screens are checked against: the texts as DrawText draws them on the panel's black.
+// A first start whose zero record cannot be written ends there with the file's error, as one
+// whose options cannot be written does, and its step is never reported done.
+TEST(StatisticsAtStart, AZeroRecordThatCannotBeWrittenEndsTheStart) {
+  const std::string dir = PrepareGameDirectory();
+  std::filesystem::remove(dir + "STATS.QDX");
+  std::filesystem::create_directory(dir + "STATS.QDX");  // no file can take its name
+  ClearGame();
+  DataDirectory = dir;  // as --data gives it, without a search
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWithScript("wait 1\n", RunProgram), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  DataDirectory.clear();
+  const size_t step = said.find(" > Loading Statistics...");
+  ASSERT_NE(step, std::string::npos) << said;
+  EXPECT_EQ(said.find("[OK]", step), std::string::npos) << said;
+  EXPECT_NE(said.find(" ERROR: Could not write " + dir + "STATS.QDX\n", step), std::string::npos)
+      << said;
+}
+
 class StatisticsScreenTest : public StatisticsTest {
  protected:
   void SetUp() override {

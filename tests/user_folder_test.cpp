@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "core/working_dir.h"
+#include "platform/host/host.h"
 #include "support/testing.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +102,28 @@ TEST_F(UserFolder, AnExistingUserFolderKeepsThePlayersPermissions) {
   struct stat info {};
   ASSERT_EQ(stat(UserDir.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0750u);
+}
+
+// A user folder that cannot be made ends the start there, naming it: the game cannot keep
+// anything, and saying "not kept" before ending with errors a step later told another story.
+TEST_F(UserFolder, AUserFolderThatCannotBeMadeEndsTheStartNamingIt) {
+  WorkingDir = dir + "usr/share/quintrix/";
+  fs::create_directories(WorkingDir);
+  std::ofstream(dir + "file") << "a file where a folder should be";
+  const Environment xdg("XDG_DATA_HOME", dir + "file/data");
+  ::testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    FindUserFolder();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(
+      said.rfind(" ERROR: Could not create the user folder " + dir + "file/data/quintrix/:", 0), 0u)
+      << said;
+  EXPECT_EQ(said.find("not kept"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -117,7 +117,10 @@ void RunProgram() {
   FmBankPath = WorkingDir + "QUINTRIX.FMB";  // the FM chip's instruments lie with the songs
   Step(" > Loading Font...", LoadFont);
   Step(" > Reading Menu Bar Items...", LoadMenuBar);
-  Step(" > Loading Statistics...", LoadStatistics);
+  // A first record that cannot be written ends the start, as the first options file does.
+  Step(" > Loading Statistics...", [] {
+    if (!LoadStatistics()) EndWithFileErrors("write", {StatisticsFile()});
+  });
   Step(" > Loading Game Options...", LoadOptions);
 
   SayLine();

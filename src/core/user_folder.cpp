@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/working_dir.h"
-#include "platform/host/host.h"
+#include "ui/text.h"
 
 std::string UserDir;
 
@@ -45,20 +45,19 @@ void FindUserFolder() {
   const std::string data = WorkingDir.empty() ? "./" : WorkingDir;
   if (!IsInstalledTree(data) && access(data.c_str(), W_OK) == 0) return;
   const std::string home = DataHome();
-  if (home.empty()) {
-    ReportToTerminal("No home folder: the options, statistics and saved game are not kept.");
-    // A folder that can never exist: every write fails and says so, none lands in the data.
-    UserDir = "/dev/null/";
-    return;
-  }
+  // Without a folder of its own the game could keep nothing and would end at its first write:
+  // the start ends here, saying why, and the data folder is never written instead.
+  if (home.empty())
+    EndWithFileErrors("find", {"a home folder for the options, statistics and saved game"});
   UserDir = home + "/quintrix/";
   std::error_code ec;
   const bool created = std::filesystem::create_directories(UserDir, ec);
-  if (ec || !std::filesystem::is_directory(UserDir, ec)) {
-    ReportToTerminal("Cannot create " + UserDir +
-                     ": the options, statistics and saved game "
-                     "are not kept.");
-  } else if (created) {
+  std::error_code look;
+  if (ec || !std::filesystem::is_directory(UserDir, look)) {
+    const std::string reason = ec ? ec.message() : look ? look.message() : "not a folder";
+    EndWithFileErrors("create", {"the user folder " + UserDir + ": " + reason});
+  }
+  if (created) {
     // The player's own files: for the player's eyes only.
     std::filesystem::permissions(UserDir, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ec);

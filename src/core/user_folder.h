@@ -14,5 +14,6 @@ std::string UserFile(const std::string& name);
 // Chooses the user folder once the data files are found. An installed game (its data in a
 // share/quintrix folder) and a game whose data folder is not writable keep their files in
 // $XDG_DATA_HOME/quintrix/ (by default ~/.local/share/quintrix/), created here, and never
-// write into the data folder, even where they could.
+// write into the data folder, even where they could. Without a home folder, or with a user
+// folder that cannot be made, the start ends naming it (status 1).
 void FindUserFolder();

@@ -19,10 +19,6 @@ namespace {
 
 constexpr size_t RecordBytes = 16;
 
-std::string StatisticsFile() {
-  return UserFile("STATS.QDX");
-}
-
 // The counters stop at the ends of their 16 bits instead of wrapping round to the other sign.
 int16_t Step(int16_t value, int by) {
   const int next = value + by;
@@ -41,6 +37,10 @@ std::string NumberText(int value) {
 
 }  // namespace
 
+std::string StatisticsFile() {
+  return UserFile("STATS.QDX");
+}
+
 bool SaveStatistics() {
   const StatisticsRecord& s = Statistics;
   Bytes bytes(RecordBytes, 0);
@@ -50,14 +50,16 @@ bool SaveStatistics() {
   return WriteFileAtomic(StatisticsFile(), bytes);
 }
 
-void LoadStatistics() {
+bool LoadStatistics() {
   if (FileUnreadable(StatisticsFile())) EndWithFileErrors("read", {StatisticsFile()});
+  bool written = true;
   if (FileLength(StatisticsFile()) == 0) {
     Statistics = {};
-    SaveStatistics();
+    written = SaveStatistics();
   }
   // Bytes beyond the record are never looked at.
   LoadStatisticsFrom(ReadFileBytes(StatisticsFile(), RecordBytes).value_or(Bytes{}));
+  return written;
 }
 
 void LoadStatisticsFrom(const Bytes& bytes) {

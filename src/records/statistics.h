@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct StatisticsRecord {
@@ -16,7 +17,11 @@ struct StatisticsRecord {
 };
 extern StatisticsRecord Statistics;
 
-void LoadStatistics();
+// The file's path in the user folder.
+std::string StatisticsFile();
+// Reads the record; a missing or empty file becomes the zero record. False when that could not
+// be written (said on the terminal).
+bool LoadStatistics();
 // The record in memory from a file's bytes; a short file reads as zeros where it ends.
 void LoadStatisticsFrom(const std::vector<uint8_t>& bytes);
 // Writes the record in memory to the file (every change does; so does a forced end); false when
