@@ -2,12 +2,14 @@
 // to the game itself.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/board.h"
 #include "core/main_loop.h"
 #include "core/take_back.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/video.h"
 #include "settings/options.h"
 #include "support/game.h"
@@ -32,6 +34,7 @@ class PlayAids : public ::testing::Test {
   }
   void TearDown() override {
     MarkLastMove = false;
+    KeyboardCursor = true;
     ComputerPace = 0;
     GridStyle = 1;
   }
@@ -138,6 +141,71 @@ TEST_F(PlayAids, ATakeBackOfComputerAgainstComputerLeavesTheFrame) {
   EXPECT_EQ(MoveCount, 4);
   EXPECT_EQ(CountPixels(10 * c, 10 * r, 10 * c + 8, 10 * r + 8, MarkColour), 32);
   EXPECT_EQ(CountPixels(0, 0, 319, 199, MarkColour), 32);
+}
+
+constexpr int CursorColour = 15;
+
+// Human against human from an empty board, the pointer on cell (15, 9), then the script.
+std::vector<int> PlayByKeys(const std::string& keys) {
+  ClearGame();
+  DrawBoard();
+  PlayerMode = 2;
+  EXPECT_EQ(RunWithScript("move 155 95\nwait 0.2\n" + keys + "wait 0.2\n", RunMainLoop), 3);
+  return PagePixels(0);
+}
+
+int CursorPixels(int c, int r) {
+  return CountPixels(10 * c, 10 * r, 10 * c + 8, 10 * r + 8, CursorColour);
+}
+
+TEST_F(PlayAids, TheArrowKeysMoveACellCursorAndEnterPutsAStoneUnderIt) {
+  const std::vector<int> untouched = PlayByKeys("");
+  // The first arrow shows the cursor under the pointer, the next ones move it.
+  const std::vector<int> moved = PlayByKeys("key RIGHT\nkey RIGHT\nkey DOWN\n");
+  int framed = 0, elsewhere = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const size_t i = static_cast<size_t>(y) * 320 + x;
+      if (IsRim(x, y, 16, 10)) {
+        framed += moved[i] == CursorColour;
+      } else {
+        elsewhere += moved[i] != untouched[i];
+      }
+    }
+  EXPECT_EQ(framed, 32);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(MoveCount, 0);
+
+  // Enter puts the stone there and the cursor waits for the next arrow, which shows it again;
+  // the cursor goes with the mouse, and Space plays as Enter does.
+  PlayByKeys("key RIGHT\nkey RIGHT\nkey DOWN\nkey ENTER\n");
+  EXPECT_EQ(Board(16, 10), 1);
+  EXPECT_EQ(MoveCount, 1);
+  EXPECT_EQ(CursorPixels(16, 10), 0);
+  EXPECT_TRUE(CellShows(16, 10, static_cast<int>(Player1Colour)));
+  PlayByKeys("key RIGHT\nkey RIGHT\nkey DOWN\nkey ENTER\nkey LEFT\n");
+  EXPECT_EQ(CursorPixels(16, 10), 32);
+  EXPECT_TRUE(CellShows(16, 10, static_cast<int>(Player1Colour)));
+  PlayByKeys("key RIGHT\nkey RIGHT\nkey DOWN\nkey ENTER\nkey LEFT\nmove 100 100\n");
+  EXPECT_EQ(CountPixels(10, 10, 309, 189, CursorColour), 0);
+  PlayByKeys("key RIGHT\nkey ENTER\nkey LEFT\nkey LEFT\nkey SPACE\n");
+  EXPECT_EQ(Board(15, 9), 1);
+  EXPECT_EQ(Board(14, 9), 2);
+  // At the field's edge the cursor stays on the field.
+  PlayByKeys("move 15 15\nkey UP\nkey UP\nkey LEFT\n");
+  EXPECT_EQ(CursorPixels(1, 1), 32);
+}
+
+TEST_F(PlayAids, WithTheCursorOffKeysChangeNothingAndOtherKeysWaitTheirTurn) {
+  const std::vector<int> untouched = PlayByKeys("");
+  KeyboardCursor = false;
+  EXPECT_EQ(PlayByKeys("key RIGHT\nkey ENTER\n"), untouched);
+  EXPECT_EQ(MoveCount, 0);
+  KeyboardCursor = true;
+  // A letter typed while playing is still there for the next dialog that reads the keyboard.
+  PlayByKeys("type a\nkey RIGHT\nkey ENTER\n");
+  EXPECT_EQ(MoveCount, 1);
+  EXPECT_EQ(InKey(), "a");
 }
 
 }  // namespace

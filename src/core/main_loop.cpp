@@ -1,6 +1,8 @@
 #include "core/main_loop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ai/move_choice.h"
 #include "core/board.h"
@@ -8,6 +10,7 @@
 #include "core/game_end.h"
 #include "core/mouse_wait.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "records/saved_game.h"
 #include "ui/board_view.h"
 #include "ui/menu_bar.h"
@@ -18,6 +21,9 @@ float ComputerPace = 0;
 namespace {
 
 float LastComputerMoveAt = -1;  // Timer() of the last paced move; -1: none yet
+// The mouse as it was when the cursor was drawn. The wait also returns for a pointer that merely
+// lies between two whole positions, so the cursor goes only when the mouse really moves.
+MouseReading MouseAtCursor;
 
 int OtherPlayer(int player) {
   return player == 1 ? 2 : 1;
@@ -100,6 +106,47 @@ void ComputerAgainstComputer() {
   ShowMouse(1);
 }
 
+// A key of the keyboard cursor: the first arrow shows the cursor where it was last
+// (at first under the pointer, or in the middle of the field), the next ones move it within the
+// field; Enter and Space put a stone under it. True for a stone, with MoveColumn and MoveRow
+// at its cell.
+bool UseCursorKey(const std::string& key) {
+  int column = 0, row = 0;
+  const bool placed = LastCellCursor(column, row);
+  const bool shows = CellCursorShows();
+  if (key == "\r" || key == " ") {
+    if (!shows) return false;
+    ShowMouse(0);
+    RemoveCellCursor();
+    ShowMouse(1);
+    MoveColumn = static_cast<int16_t>(column);
+    MoveRow = static_cast<int16_t>(row);
+    return true;
+  }
+  if (!placed) {
+    column = static_cast<int>(std::floor(MousePixelX() / 10));
+    row = static_cast<int>(std::floor(MousePixelY() / 10));
+    if (column < 1 || column > FieldColumns || row < 1 || row > FieldRows) {
+      column = (FieldColumns + 1) / 2;
+      row = (FieldRows + 1) / 2;
+    }
+  } else if (shows) {
+    column = std::clamp(column + (key[1] == 'K' ? -1 : key[1] == 'M' ? 1 : 0), 1, FieldColumns);
+    row = std::clamp(row + (key[1] == 'H' ? -1 : key[1] == 'P' ? 1 : 0), 1, FieldRows);
+  }
+  ShowMouse(0);
+  DrawCellCursor(column, row);
+  ShowMouse(1);
+  MouseAtCursor = MouseState;
+  return false;
+}
+
+// A move of the human's at (MoveColumn, MoveRow), from a click or from the keyboard.
+void HumanMoves() {
+  if (PlayerMode == 0) HumanAgainstComputer();
+  if (PlayerMode == 2) HumanAgainstHuman();
+}
+
 }  // namespace
 
 void PlaceSymbol(int player) {
@@ -123,16 +170,27 @@ void MainLoop() {
     ShowMouse(1);
   }
   for (;;) {
-    WaitMouseEvent();
-    const float x = MousePixelX(), y = MousePixelY();
-    if (y <= 3) RunMenuBar();
-    if (MouseState.Buttons == 1) {
-      WaitMouseRelease();
-      // Rounding down: a position left of or above the field gives column or row 0 or -1.
-      MoveColumn = static_cast<int16_t>(std::floor(x / 10));
-      MoveRow = static_cast<int16_t>(std::floor(y / 10));
-      if (PlayerMode == 0) HumanAgainstComputer();
-      if (PlayerMode == 2) HumanAgainstHuman();
+    const std::string key = WaitMouseEventOrCursorKey();
+    if (!key.empty()) {
+      if (UseCursorKey(key)) HumanMoves();
+    } else {
+      // The cursor goes with the mouse.
+      if (CellCursorShows() &&
+          (MouseState.Column != MouseAtCursor.Column || MouseState.Row != MouseAtCursor.Row ||
+           MouseState.Buttons != MouseAtCursor.Buttons)) {
+        ShowMouse(0);
+        RemoveCellCursor();
+        ShowMouse(1);
+      }
+      const float x = MousePixelX(), y = MousePixelY();
+      if (y <= 3) RunMenuBar();
+      if (MouseState.Buttons == 1) {
+        WaitMouseRelease();
+        // Rounding down: a position left of or above the field gives column or row 0 or -1.
+        MoveColumn = static_cast<int16_t>(std::floor(x / 10));
+        MoveRow = static_cast<int16_t>(std::floor(y / 10));
+        HumanMoves();
+      }
     }
     // Switched to human against computer in player 2's turn: the computer moves before the
     // human, as it does when a game starts that way, so nobody moves out of turn.

@@ -1,11 +1,24 @@
 #include "core/mouse_wait.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "music/songs.h"
+#include "platform/pc/keyboard.h"
+#include "ui/board_view.h"
 #include "ui/mouse.h"
 
-void WaitMouseEvent() {
+namespace {
+// The arrows (extended keys), Enter and Space.
+const std::vector<std::string> CursorKeys = {std::string("\0H", 2),
+                                             std::string("\0P", 2),
+                                             std::string("\0K", 2),
+                                             std::string("\0M", 2),
+                                             "\r",
+                                             " "};
+
+std::string WaitForMouse(bool orCursorKey) {
   ReadMouse();
   // Rounded halves go to the even neighbour; the fresh reals are compared with these.
   const float c0 = std::nearbyint(MouseState.Column);
@@ -14,7 +27,21 @@ void WaitMouseEvent() {
   do {
     ReadMouse();
     if (SongFinished()) NextSong();
+    if (orCursorKey) {
+      std::string key = TakeKeyOf(CursorKeys);
+      if (!key.empty()) return key;
+    }
   } while (MouseState.Column == c0 && MouseState.Row == r0 && MouseState.Buttons == b0);
+  return {};
+}
+}  // namespace
+
+void WaitMouseEvent() {
+  WaitForMouse(false);
+}
+
+std::string WaitMouseEventOrCursorKey() {
+  return WaitForMouse(KeyboardCursor);
 }
 
 void WaitMouseRelease() {

@@ -75,6 +75,10 @@ const std::vector<PortOption> Table = {
     {"volume", "100", "Music volume, 0 (silent) to 100.", Whole{&SoundVolume, 0, 100}},
     {"mark_last_move", "off", "Play aid: mark the computer's last stone until the next move.",
      Flag{&MarkLastMove}},
+    {"keyboard_cursor", "on",
+     "Play aid: the arrow keys show a cell cursor and move it, Enter or Space puts a stone "
+     "there; it goes with the next mouse move. Nothing shows until an arrow key is pressed.",
+     Flag{&KeyboardCursor}},
     {"computer_pace", "0",
      "Play aid: seconds between two moves when the computer plays itself, 0 to 10 (0: no pause).",
      Seconds{&ComputerPace, 0, 10}},

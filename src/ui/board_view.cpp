@@ -7,18 +7,37 @@
 #include "ui/text.h"
 
 bool MarkLastMove = false;
+bool KeyboardCursor = true;
 
 namespace {
-constexpr int MarkColour = 14;  // yellow: on none of the grids, unlike the default stones
+constexpr int MarkColour = 14;    // yellow: on none of the grids, unlike the default stones
+constexpr int CursorColour = 15;  // white: on none of the grids, and not the mark's yellow
 int MarkedColumn = 0, MarkedRow = 0;
+int CursorColumn = 0, CursorRow = 0;  // where the cursor is, or was last; 0: not since the board
+bool CursorShows = false;
+
+void DrawRim(int column, int row, int colour) {
+  Box(10 * column, 10 * row, 10 * column + 8, 10 * row + 8, colour);
+}
 
 void DrawMoveMark() {
-  Box(10 * MarkedColumn, 10 * MarkedRow, 10 * MarkedColumn + 8, 10 * MarkedRow + 8, MarkColour);
+  DrawRim(MarkedColumn, MarkedRow, MarkColour);
+}
+
+// The cell as it is without a frame of the cursor's: its background, its stone, and the mark
+// when it is the marked cell.
+void RestoreCell(int column, int row) {
+  EraseCell(column, row);
+  const int owner = Board(column, row);
+  if (owner == 1 || owner == 2) DrawCellSymbol(column, row, owner);
+  if (column == MarkedColumn && row == MarkedRow) DrawMoveMark();
 }
 }  // namespace
 
 void DrawBoard() {
   MarkedColumn = MarkedRow = 0;
+  CursorColumn = CursorRow = 0;
+  CursorShows = false;
   DrawRaisedFrame(0, 0, 319, 199, 0);
   switch (GridStyle) {
     case 0:  // simple lines
@@ -78,9 +97,31 @@ void ClearMoveMark() {
   if (MarkedColumn == 0) return;
   const int column = MarkedColumn, row = MarkedRow;
   MarkedColumn = MarkedRow = 0;
-  EraseCell(column, row);
-  const int owner = Board(column, row);
-  if (owner == 1 || owner == 2) DrawCellSymbol(column, row, owner);
+  RestoreCell(column, row);
+}
+
+void DrawCellCursor(int column, int row) {
+  RemoveCellCursor();
+  CursorColumn = column;
+  CursorRow = row;
+  CursorShows = true;
+  DrawRim(column, row, CursorColour);
+}
+
+bool CellCursorShows() {
+  return CursorShows;
+}
+
+bool LastCellCursor(int& column, int& row) {
+  column = CursorColumn;
+  row = CursorRow;
+  return CursorColumn != 0;
+}
+
+void RemoveCellCursor() {
+  if (!CursorShows) return;
+  CursorShows = false;
+  RestoreCell(CursorColumn, CursorRow);
 }
 
 void RedrawGameScreen() {

@@ -14,3 +14,15 @@ extern bool MarkLastMove;
 void MarkComputerMove(int column, int row);
 // Takes the frame off, wherever it is: the cell shows its background and its stone again.
 void ClearMoveMark();
+
+// Play aid of the port (quintrix.cfg, on by default, yet nothing shows until an arrow key is
+// pressed): a cell cursor for the keyboard, framed as the computer's last stone is, in white.
+extern bool KeyboardCursor;
+// Frames the cell, and takes the frame off where it was.
+void DrawCellCursor(int column, int row);
+// Takes the cursor's frame off, if it shows: the cell is drawn as it was without it.
+void RemoveCellCursor();
+bool CellCursorShows();
+// The cell the cursor is on, or was on last; false when it has not shown since the board was
+// drawn.
+bool LastCellCursor(int& column, int& row);

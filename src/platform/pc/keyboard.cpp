@@ -1,5 +1,6 @@
 #include "platform/pc/keyboard.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/host/backend.h"
@@ -14,6 +15,15 @@ std::string InKey() {
   std::string key = Keys.front();
   Keys.pop_front();
   return key;
+}
+
+std::string TakeKeyOf(const std::vector<std::string>& wanted) {
+  Poll(PollKind::Keyboard);
+  const auto key = std::find_first_of(Keys.begin(), Keys.end(), wanted.begin(), wanted.end());
+  if (key == Keys.end()) return {};
+  std::string taken = *key;
+  Keys.erase(key);
+  return taken;
 }
 
 void KeyboardHostPush(const std::string& key) {

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Nothing (""), one character, or for an extended key (arrows, function keys, Home, Delete,
 // ...) a character of code 0 followed by the key's scan code.
 std::string InKey();
+// The first waiting key that is one of these, taken from the queue; the keys before it stay
+// where they are, for whoever reads them next. Nothing when none of them is waiting.
+std::string TakeKeyOf(const std::vector<std::string>& wanted);
 
 // Backends queue what the player typed.
 void KeyboardHostPush(const std::string& key);
