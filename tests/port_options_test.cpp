@@ -84,6 +84,7 @@ TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
       "colour_scheme = amber\n"  // a key of another version
       "volume = 35\n"
       "mark_last_move = yes\n"
+      "keyboard_cursor = no\n"
       "computer_pace = 1.5\n"
       "synth = soundfont\n"
       "soundfont = /home/me/sf2/My Font #2.sf2";  // no line end at the end of the file
@@ -96,6 +97,7 @@ TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
   EXPECT_TRUE(WholePixelScaling);
   EXPECT_EQ(SoundVolume, 35);
   EXPECT_TRUE(MarkLastMove);
+  EXPECT_FALSE(KeyboardCursor);
   EXPECT_FLOAT_EQ(ComputerPace, 1.5f);
   EXPECT_TRUE(SoundFontSynth);
   EXPECT_EQ(SoundFontPath, "/home/me/sf2/My Font #2.sf2");

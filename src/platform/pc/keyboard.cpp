@@ -18,7 +18,6 @@ std::string InKey() {
 }
 
 std::string TakeKeyOf(const std::vector<std::string>& wanted) {
-  Poll(PollKind::Keyboard);
   const auto key = std::find_first_of(Keys.begin(), Keys.end(), wanted.begin(), wanted.end());
   if (key == Keys.end()) return {};
   std::string taken = *key;

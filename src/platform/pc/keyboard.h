@@ -8,7 +8,9 @@
 // ...) a character of code 0 followed by the key's scan code.
 std::string InKey();
 // The first waiting key that is one of these, taken from the queue; the keys before it stay
-// where they are, for whoever reads them next. Nothing when none of them is waiting.
+// where they are, for whoever reads them next. Nothing when none of them is waiting. It does not
+// poll: it is asked beside a poll of the mouse, and a poll of its own would be a moment more of
+// the headless runner's clock in every turn of the wait.
 std::string TakeKeyOf(const std::vector<std::string>& wanted);
 
 // Backends queue what the player typed.
