@@ -304,6 +304,29 @@ TEST(BrainMatch, OpeningsArePlayedTwiceWithTheColoursSwappedAndEveryGameIsRecord
                               "far.txt cannot be played on this board: its stone 2");
 }
 
+TEST(BrainMatch, WorkersInParallelPlayTheGamesOfOneAndPrintThemInOrder) {
+  const std::string dir = TemporaryDirectory();
+  std::ofstream(dir + "openings.txt") << "0,0\n1,1 0,0 -1,1\n0,0 2,2\n";
+  std::string sgf;
+  std::vector<std::string> games;
+  for (const char* jobs : {"1", "2", "3"}) {
+    SCOPED_TRACE(jobs);
+    const MatchRun run = RunMatch(std::string("width 15 height 15 jobs ") + jobs + " openings '" +
+                                  dir + "openings.txt' sgf '" + dir + "games.sgf'");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 10u);
+    const std::vector<std::string> played(run.lines.begin(), run.lines.begin() + 7);
+    EXPECT_EQ(run.lines[5].rfind("game 6 first 2 winner ", 0), 0u);
+    EXPECT_NE(run.lines[6].find(" fouls 0 "), std::string::npos);
+    if (games.empty()) {
+      games = played, sgf = ReadText(dir + "games.sgf");
+      continue;
+    }
+    EXPECT_EQ(played, games);
+    EXPECT_EQ(ReadText(dir + "games.sgf"), sgf);
+  }
+}
+
 TEST(BrainMatch, UnderRenjuAForbiddenMoveLosesTheGameForBlack) {
   const std::string dir = TemporaryDirectory();
   // Black to move at the centre, 7,7, makes two open threes.
