@@ -156,56 +156,31 @@ void CheckPointerPlaces() {
   }
 }
 
-// A press and a release that arrive together are both seen, and so is a second button.
+// Reads the mouse as the game would until the driver holds these buttons, for at most two
+// seconds of wall time: the rhythm in which changes reach the game is the host view's, tested
+// on explicit times (tests/host_buttons_test.cpp); here only the way there counts.
+bool ButtonsReach(int buttons) {
+  for (const int64_t end = SteadyMicroseconds() + 2000000; SteadyMicroseconds() < end;) {
+    ReadMouse();
+    if (static_cast<int>(MouseState.Buttons) == buttons) return true;
+  }
+  return false;
+}
+
+// Each of the window's buttons reaches the driver as its own bit, pressed and released.
 void CheckButtons() {
   SetUpScreen(7);
   ResizeWindow(1280, 960);
   PushButton(true, SDL_BUTTON_LEFT, 400, 400);
+  Expect(ButtonsReach(1), "the left button comes down as bit 0");
   PushButton(false, SDL_BUTTON_LEFT, 400, 400);
   PushButton(true, SDL_BUTTON_RIGHT, 400, 400);
+  Expect(ButtonsReach(2), "the right button comes down as bit 1");
   PushButton(true, SDL_BUTTON_MIDDLE, 400, 400);
-  std::vector<int> seen;
-  for (const int64_t end = SteadyMicroseconds() + 20000; SteadyMicroseconds() < end;) {
-    ReadMouse();
-    const int b = static_cast<int>(MouseState.Buttons);
-    if (seen.empty() || seen.back() != b) seen.push_back(b);
-  }
-  Expect(
-      seen == std::vector<int>({1, 0, 2, 6}), "buttons seen in turn: 1 0 2 6, got " + [&] {
-        std::string s;
-        for (int b : seen) s += std::to_string(b) + " ";
-        return s;
-      }());
+  Expect(ButtonsReach(6), "the middle button comes down as bit 2");
   PushButton(false, SDL_BUTTON_RIGHT, 400, 400);
   PushButton(false, SDL_BUTTON_MIDDLE, 400, 400);
-  Settle(20);
-  for (int i = 0; i < 5; ++i) ReadMouse();
-  Expect(MouseDriverButtons() == 0, "all buttons released");
-  // The game's wait compares with its first reading, so a tap stays down for two readings:
-  // seen only in the first, it would never count as a click.
-  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
-  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
-  for (const int64_t end = SteadyMicroseconds() + 20000;
-       SteadyMicroseconds() < end && MouseState.Buttons == 0;)
-    ReadMouse();
-  ReadMouse();
-  Expect(MouseState.Buttons == 1, "a tap is still down at the reading after the first");
-  Settle(20);
-  for (int i = 0; i < 5; ++i) ReadMouse();
-  Expect(MouseDriverButtons() == 0, "the tap is released");
-  // A click while the game does not look at the mouse (here: it reads the keyboard) is gone
-  // when it looks again, as on the PC.
-  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
-  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
-  for (const int64_t end = SteadyMicroseconds() + 100000; SteadyMicroseconds() < end;) InKey();
-  ReadMouse();
-  Expect(MouseState.Buttons == 0, "a click the game did not look for is not replayed");
-  // Nor is one made while the game was busy and polled nothing at all.
-  PushButton(true, SDL_BUTTON_LEFT, 400, 400);
-  PushButton(false, SDL_BUTTON_LEFT, 400, 400);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ReadMouse();
-  Expect(MouseState.Buttons == 0, "a click made while the game was busy is lost");
+  Expect(ButtonsReach(0), "all buttons released");
 }
 
 // Where the picture lies on the display, read from the X server (the renderer's own read-back

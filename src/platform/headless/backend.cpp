@@ -49,21 +49,7 @@ std::vector<int16_t> Recorded;
 bool LastRenderedSilent = true;
 
 std::string KeyCode(const std::string& name) {
-  static const struct {
-    const char* name;
-    const char* code;
-    size_t length;
-  } Named[] = {
-      {"ENTER", "\r", 1},   {"ESC", "\x1b", 1}, {"BACKSPACE", "\b", 1}, {"TAB", "\t", 1},
-      {"SPACE", " ", 1},    {"UP", "\0H", 2},   {"DOWN", "\0P", 2},     {"LEFT", "\0K", 2},
-      {"RIGHT", "\0M", 2},  {"HOME", "\0G", 2}, {"END", "\0O", 2},      {"PGUP", "\0I", 2},
-      {"PGDN", "\0Q", 2},   {"INS", "\0R", 2},  {"DEL", "\0S", 2},      {"F11", "\0\x85", 2},
-      {"F12", "\0\x86", 2},
-  };
-  for (const auto& k : Named)
-    if (name == k.name) return std::string(k.code, k.length);
-  for (int n = 1; n <= 10; ++n)
-    if (name == "F" + std::to_string(n)) return std::string(1, '\0') + static_cast<char>(0x3A + n);
+  if (std::string code = BiosKeyCode(KeyNames::Short, name); !code.empty()) return code;
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) >= 32) return name;
   return {};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Nothing (""), one character, or for an extended key (arrows, function keys, Home, Delete,
@@ -16,3 +17,12 @@ std::string TakeKeyOf(const std::vector<std::string>& wanted);
 // Backends queue what the player typed.
 void KeyboardHostPush(const std::string& key);
 void KeyboardHostClear();
+
+// The keys without text, as the BIOS gives them: one character, or for an extended key code 0
+// and its scan code. The backends name them their own way: by the port's short names (ENTER,
+// ESC, BACKSPACE, TAB, SPACE, UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, INS, DEL, F1 to F12),
+// which the headless runner's scripts use, or by the page's (KeyboardEvent.key: Enter, Escape,
+// ArrowUp, PageUp, ...; a space has text there).
+enum class KeyNames { Short, Page };
+// The BIOS code of the key with this name; "" when there is none.
+std::string BiosKeyCode(KeyNames names, std::string_view name);

@@ -19,6 +19,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_view.h"
 #include "platform/host/png.h"
+#include "platform/host/poll_rhythm.h"
 #include "platform/host/window_options.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-// The pumping and sleeping rhythm. Polls pump events at most once a millisecond; after
-// IdleAfter without a screen change or a key or button, a poll sleeps in the event wait for up
-// to SleepMs, which any event cuts short.
-constexpr int64_t PumpInterval = 1000;  // microseconds
-constexpr int64_t IdleAfter = 3000;     // microseconds
+// The polls' sleeps, in the event wait, which any event cuts short (poll_rhythm.h).
 constexpr int SleepMs = 10;
 
 SDL_Window* Window = nullptr;
@@ -41,38 +38,31 @@ int ScreenTextureW = 0, ScreenTextureH = 0;
 int ScaledTextureW = 0, ScaledTextureH = 0;
 
 int64_t FrameInterval = 16667;  // one display refresh, microseconds
-int64_t LastPump = -PumpInterval;
-int64_t LastActivity = 0;
-int64_t LastPresent = -1000000;
-uint64_t SeenGeneration = 0;
-
-// The window itself must be drawn again (resized, exposed, its textures lost).
-bool Redraw = true;
 uint64_t LastPresentedGeneration = 0;
 int64_t LastPresentedAt = -1;
 
 int HostButtons = 0;
 
-// Keys without text: the BIOS codes they give, extended keys as code 0 and the scan code.
-struct KeyCode {
+// Keys without text, by the short names of their BIOS codes (keyboard.h).
+struct KeyName {
   SDL_Scancode scancode;
-  char code[3];
+  const char* name;
 };
-constexpr KeyCode Keys[] = {
-    {SDL_SCANCODE_RETURN, "\r"},       {SDL_SCANCODE_KP_ENTER, "\r"},
-    {SDL_SCANCODE_ESCAPE, "\x1b"},     {SDL_SCANCODE_BACKSPACE, "\b"},
-    {SDL_SCANCODE_TAB, "\t"},          {SDL_SCANCODE_UP, "\0\x48"},
-    {SDL_SCANCODE_DOWN, "\0\x50"},     {SDL_SCANCODE_LEFT, "\0\x4B"},
-    {SDL_SCANCODE_RIGHT, "\0\x4D"},    {SDL_SCANCODE_HOME, "\0\x47"},
-    {SDL_SCANCODE_END, "\0\x4F"},      {SDL_SCANCODE_PAGEUP, "\0\x49"},
-    {SDL_SCANCODE_PAGEDOWN, "\0\x51"}, {SDL_SCANCODE_INSERT, "\0\x52"},
-    {SDL_SCANCODE_DELETE, "\0\x53"},   {SDL_SCANCODE_F1, "\0\x3B"},
-    {SDL_SCANCODE_F2, "\0\x3C"},       {SDL_SCANCODE_F3, "\0\x3D"},
-    {SDL_SCANCODE_F4, "\0\x3E"},       {SDL_SCANCODE_F5, "\0\x3F"},
-    {SDL_SCANCODE_F6, "\0\x40"},       {SDL_SCANCODE_F7, "\0\x41"},
-    {SDL_SCANCODE_F8, "\0\x42"},       {SDL_SCANCODE_F9, "\0\x43"},
-    {SDL_SCANCODE_F10, "\0\x44"},      {SDL_SCANCODE_F11, "\0\x85"},
-    {SDL_SCANCODE_F12, "\0\x86"},
+constexpr KeyName Keys[] = {
+    {SDL_SCANCODE_RETURN, "ENTER"},  {SDL_SCANCODE_KP_ENTER, "ENTER"},
+    {SDL_SCANCODE_ESCAPE, "ESC"},    {SDL_SCANCODE_BACKSPACE, "BACKSPACE"},
+    {SDL_SCANCODE_TAB, "TAB"},       {SDL_SCANCODE_UP, "UP"},
+    {SDL_SCANCODE_DOWN, "DOWN"},     {SDL_SCANCODE_LEFT, "LEFT"},
+    {SDL_SCANCODE_RIGHT, "RIGHT"},   {SDL_SCANCODE_HOME, "HOME"},
+    {SDL_SCANCODE_END, "END"},       {SDL_SCANCODE_PAGEUP, "PGUP"},
+    {SDL_SCANCODE_PAGEDOWN, "PGDN"}, {SDL_SCANCODE_INSERT, "INS"},
+    {SDL_SCANCODE_DELETE, "DEL"},    {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"},         {SDL_SCANCODE_F3, "F3"},
+    {SDL_SCANCODE_F4, "F4"},         {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"},         {SDL_SCANCODE_F7, "F7"},
+    {SDL_SCANCODE_F8, "F8"},         {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"},       {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
 };
 
 // Where the screen lies in the window's output.
@@ -98,7 +88,7 @@ void DropTextures() {
 // Sharp but even: the screen is first blown up by whole pixels (nearest neighbour) to at
 // least the picture's size, then filtered down to it, so no pixel row comes out thicker than
 // its neighbours and edges stay crisp.
-void Present(int64_t now) {
+void Present() {
   int w = 0, h = 0;
   const uint32_t* frame = ComposeFrame(w, h);
 
@@ -135,14 +125,8 @@ void Present(int64_t now) {
   SDL_RenderCopy(Renderer, scaled ? ScaledTexture : ScreenTexture, nullptr, &picture);
   SDL_RenderPresent(Renderer);
 
-  Redraw = false;
-  LastPresent = now;
   LastPresentedGeneration = ScreenGeneration();
   LastPresentedAt = SteadyMicroseconds();
-}
-
-bool PictureOutdated() {
-  return Redraw || FrameOutdated();
 }
 
 // The host pointer's place in the picture, in driver units.
@@ -211,7 +195,7 @@ void SetFullscreen(bool full) {
     SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
     SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
   }
-  Redraw = true;
+  RedrawPicture();
 }
 
 void ToggleFullscreen() {
@@ -229,9 +213,9 @@ void PressKey(const SDL_KeyboardEvent& key) {
     if (!key.repeat) SaveScreenshot();
     return;
   }
-  for (const KeyCode& k : Keys) {
+  for (const KeyName& k : Keys) {
     if (k.scancode == scancode) {
-      KeyboardHostPush(std::string(k.code, k.code[0] == '\0' ? 2 : 1));
+      KeyboardHostPush(BiosKeyCode(KeyNames::Short, k.name));
       return;
     }
   }
@@ -243,12 +227,12 @@ void HandleEvent(const SDL_Event& e) {
       ForcedEnd();
       break;
     case SDL_WINDOWEVENT:
-      Redraw = true;
+      RedrawPicture();
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       DropTextures();
-      Redraw = true;
+      RedrawPicture();
       break;
     case SDL_MOUSEMOTION:
       MovePointer(e.motion.x, e.motion.y);
@@ -261,15 +245,15 @@ void HandleEvent(const SDL_Event& e) {
       else
         HostButtons &= ~ButtonBit(e.button.button);
       ChangeHostButtons(HostButtons, SteadyMicroseconds());
-      LastActivity = SteadyMicroseconds();
+      NoteHostActivity(SteadyMicroseconds());
       break;
     case SDL_KEYDOWN:
       PressKey(e.key);
-      LastActivity = SteadyMicroseconds();
+      NoteHostActivity(SteadyMicroseconds());
       break;
     case SDL_TEXTINPUT:
       TypeHostText(e.text.text);
-      LastActivity = SteadyMicroseconds();
+      NoteHostActivity(SteadyMicroseconds());
       break;
     default:
       break;
@@ -289,11 +273,11 @@ uint64_t PresentedGeneration() {
 }
 void HoldFatalMessage() {
   if (!Window) return;
-  Present(SteadyMicroseconds());
+  Present();
   SDL_Event e;
   while (SDL_WaitEvent(&e)) {
     if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN) return;
-    if (e.type == SDL_WINDOWEVENT) Present(SteadyMicroseconds());
+    if (e.type == SDL_WINDOWEVENT) Present();
   }
 }
 
@@ -326,7 +310,7 @@ bool OpenWindow() {
   if (SDL_GetWindowDisplayMode(Window, &mode) == 0 && mode.refresh_rate > 0)
     FrameInterval = 1000000 / mode.refresh_rate;
   SDL_StartTextInput();
-  LastActivity = SteadyMicroseconds();
+  NoteHostActivity(SteadyMicroseconds());
   return true;
 }
 
@@ -374,35 +358,20 @@ int64_t WallMillisecondsSinceMidnight() {
   return ms < 86400000 ? ms : 86399999;
 }
 
+// Any event cuts the sleep short.
+void Sleep(int ms) {
+  SDL_Event e;
+  if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) HandleEvent(e);
+}
+
+void Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
 void WindowPoll(PollKind kind) {
   if (!Window) return;
-  const int64_t now = SteadyMicroseconds();
-  HostButtonsPollStart(now);
-  if (now - LastPump >= PumpInterval) {
-    LastPump = now;
-    if (ScreenGeneration() != SeenGeneration) {
-      SeenGeneration = ScreenGeneration();
-      LastActivity = now;
-    }
-    const bool outdated = PictureOutdated();
-    if (outdated && now - LastPresent >= FrameInterval) Present(now);
-
-    int timeout = 0;
-    if (now - LastActivity >= IdleAfter) {
-      timeout = SleepMs;
-      // A picture waiting for the next display refresh must not wait for the sleep too.
-      if (PictureOutdated())
-        timeout = static_cast<int>(
-            std::clamp<int64_t>((LastPresent + FrameInterval - now + 999) / 1000, 0, SleepMs));
-    }
-    SDL_Event e;
-    bool got = timeout > 0 ? SDL_WaitEventTimeout(&e, timeout) : SDL_PollEvent(&e);
-    while (got) {
-      HandleEvent(e);
-      got = SDL_PollEvent(&e);
-    }
-  }
-  HostButtonsPollEnd(kind, SteadyMicroseconds());
+  PollInRhythm({SteadyMicroseconds, Pump, Present, Sleep, FrameInterval, SleepMs}, kind);
 }
 
 }  // namespace
