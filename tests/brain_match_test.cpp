@@ -241,6 +241,17 @@ TEST(BrainMatch, PlaysAnEngineThatChatsAndAnswersInfoWithoutAFoul) {
   }
 }
 
+TEST(BrainMatch, ABrainThatSendsNoLineEndIsAFoulBeforeItFillsTheMemory) {
+  const std::string dir = TemporaryDirectory();
+  std::ofstream(dir + "flood") << "#!/bin/sh\nread line\nexec tr -d '\\n' < /dev/zero\n";
+  chmod((dir + "flood").c_str(), 0755);
+  const MatchRun run = RunMatch("games 1 width 15 height 15 brain2 '" + dir + "flood'");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines[0],
+            "game 1 first 1 winner 1 moves 0 foul 2: ABOUT: a line longer than 1 MiB");
+}
+
 TEST(BrainMatch, ALateAnswerWithinTheHangLimitIsNoFoulAndOneBeyondItLosesOnTime) {
   const std::string dir = TemporaryDirectory();
   const std::string slow = WriteStub(dir, "slow", {"stub", BlackFive, "", "0.3"});

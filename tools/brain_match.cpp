@@ -100,7 +100,11 @@ bool SendLine(Brain& brain, const std::string& line) {
   return true;
 }
 
-enum class Read { Line, Timeout, Closed };
+enum class Read { Line, Timeout, Closed, TooLong };
+
+// No answer of the protocol comes near this; a brain that sends more without a line end is
+// refused before it fills the runner's memory.
+constexpr size_t LongestLine = 1 << 20;
 
 // The brain's next line that is not empty. A line ends at LF; a CR before it is dropped, and a
 // CR anywhere else is part of the line.
@@ -114,6 +118,7 @@ Read ReadLine(Brain& brain, Clock::time_point until, std::string& line) {
       if (!line.empty()) return Read::Line;
       continue;
     }
+    if (brain.received.size() > LongestLine) return Read::TooLong;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
     if (left.count() <= 0) return Read::Timeout;
     pollfd fd{brain.fromBrain, POLLIN, 0};
@@ -142,7 +147,9 @@ std::string Answer(Brain& brain, Clock::time_point until, bool move, std::string
     std::string line;
     const Read result = ReadLine(brain, until, line);
     if (result != Read::Line) {
-      problem = result == Read::Closed ? "the brain ended" : "no answer in time";
+      problem = result == Read::Closed    ? "the brain ended"
+                : result == Read::TooLong ? "a line longer than 1 MiB"
+                                          : "no answer in time";
       if (!passedOver.empty()) problem += " (after \"" + passedOver + "\")";
       return "";
     }
