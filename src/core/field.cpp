@@ -175,12 +175,13 @@ void Field::NoteCellChange(int column, int row, int16_t before, int16_t after) {
 
 void Field::RebuildLineKeys() {
   // Every game starts from the same empty field: the last field worked out is kept, with what
-  // was worked out from it, and copied when it comes again. The cells alone tell the size.
-  static BoardCells lastBoard{};
-  static CellLineKeys lastKeys[BoardCellCount];
-  static int16_t lastWeights[BoardCellCount][2];
-  static uint32_t lastRows[BoardColumns];
-  static int lastFreeCells = -1;
+  // was worked out from it, and copied when it comes again. The cells alone tell the size. One
+  // kept field for each thread, so that fields in different threads never share anything.
+  thread_local BoardCells lastBoard{};
+  thread_local CellLineKeys lastKeys[BoardCellCount];
+  thread_local int16_t lastWeights[BoardCellCount][2];
+  thread_local uint32_t lastRows[BoardColumns];
+  thread_local int lastFreeCells = -1;
   if (lastFreeCells >= 0 && std::memcmp(&lastBoard, &cells_, sizeof lastBoard) == 0) {
     std::memcpy(keys_, lastKeys, sizeof keys_);
     std::memcpy(weights_, lastWeights, sizeof weights_);
