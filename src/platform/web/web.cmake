@@ -20,7 +20,7 @@ set(WEB_PARTS ${CMAKE_SOURCE_DIR}/src/platform/web)
 
 # The game ends by throwing through the whole call chain, so exceptions are on everywhere.
 add_compile_options(-fexceptions)
-add_executable(quintrix ${AI_SOURCES} ${GAME_SOURCES} ${PLATFORM_SOURCES} ${WEB_SOURCES}
+add_executable(quintrix ${AI_SOURCES} ${MASTER_SOURCES} ${GAME_SOURCES} ${PLATFORM_SOURCES} ${WEB_SOURCES}
   ${WEB_GENERATED_SOURCES})
 target_include_directories(quintrix PRIVATE src)
 # The page is an installed game: its data files lie where an install puts them, and the
