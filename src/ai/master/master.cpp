@@ -153,7 +153,6 @@ class Searcher {
   double hard_seconds_ = 0;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
-  int root_color_ = kBlack;
   int pv_[kMaxPly + 2][kMaxPly + 2] = {};
   int pv_length_[kMaxPly + 2] = {};
   int history_[2][SearchBoard::kMaxCells] = {};
