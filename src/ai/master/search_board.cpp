@@ -213,6 +213,25 @@ void SearchBoard::Refresh(int cell) {
   suspect_[cell] = 0;
 }
 
+// A stone of color put on the cell (sign 1) or taken off it (-1): the keys of the lines through
+// it and of the free cells on them, and the neighbour counts.
+void SearchBoard::Touch(int cell, int color, int sign) {
+  for (int d = 0; d < 4; ++d) {
+    const int step = direction_[d];
+    for (int k = 1; k <= 5; ++k) {
+      for (int side = -1; side <= 1; side += 2) {
+        const int other = cell + side * k * step;
+        if (stone_[other] == kWall) continue;
+        const uint32_t bits = static_cast<uint32_t>(color) << (2 * KeySlot(-side * k));
+        key_[other * 4 + d] += sign > 0 ? bits : 0u - bits;
+        if (stone_[other] == 0) Update(other);
+      }
+    }
+  }
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) neighbours_[cell + dy * stride_ + dx] += sign;
+}
+
 void SearchBoard::Make(int cell, int color) {
   history_.push_back({cell, box_x0_, box_y0_, box_x1_, box_y1_});
   moves_.push_back(cell);
@@ -227,19 +246,7 @@ void SearchBoard::Make(int cell, int color) {
     box_y0_ = std::min(box_y0_, y), box_y1_ = std::max(box_y1_, y);
   }
   Refresh(cell);
-  for (int d = 0; d < 4; ++d) {
-    const int step = direction_[d];
-    for (int k = 1; k <= 5; ++k) {
-      for (int side = -1; side <= 1; side += 2) {
-        const int other = cell + side * k * step;
-        if (stone_[other] == kWall) continue;
-        key_[other * 4 + d] += static_cast<uint32_t>(color) << (2 * KeySlot(-side * k));
-        if (stone_[other] == 0) Update(other);
-      }
-    }
-  }
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) ++neighbours_[cell + dy * stride_ + dx];
+  Touch(cell, color, 1);
 }
 
 void SearchBoard::Unmake() {
@@ -251,20 +258,8 @@ void SearchBoard::Unmake() {
   stone_[cell] = 0;
   hash_ ^= zobrist_[color - 1][cell];
   box_x0_ = undo.x0, box_y0_ = undo.y0, box_x1_ = undo.x1, box_y1_ = undo.y1;
-  for (int d = 0; d < 4; ++d) {
-    const int step = direction_[d];
-    for (int k = 1; k <= 5; ++k) {
-      for (int side = -1; side <= 1; side += 2) {
-        const int other = cell + side * k * step;
-        if (stone_[other] == kWall) continue;
-        key_[other * 4 + d] -= static_cast<uint32_t>(color) << (2 * KeySlot(-side * k));
-        if (stone_[other] == 0) Update(other);
-      }
-    }
-  }
+  Touch(cell, color, -1);
   Update(cell);
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) --neighbours_[cell + dy * stride_ + dx];
 }
 
 bool SearchBoard::Forbidden(int cell, int depth) {

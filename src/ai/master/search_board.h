@@ -119,6 +119,7 @@ class SearchBoard {
     int x0, y0, x1, y1;
   };
   bool Forbidden(int cell, int depth);
+  void Touch(int cell, int color, int sign);
   void Update(int cell);
   void Refresh(int cell);
   void RebuildKeys();
