@@ -17,7 +17,7 @@ FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 
-.PHONY: all run test deps build build-test docs bench fuzz format clean install deb web web-page serve
+.PHONY: all run test deps build build-test release-werror docs bench fuzz format clean install deb web web-page serve
 
 all: build
 
@@ -74,6 +74,13 @@ test: build-test
 	@[ -n "$$CI" ] || cmake --build build/test --target docs
 	$(MAKE) web-page HOST_BUILD=build/test WEB_WERROR=ON
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The release configuration that players and packagers build, with warnings as errors: a
+# compiler's new warning there is found before it reaches them (CI builds it after the tests).
+release-werror: deps
+	cmake -S . -B build/release-werror -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF \
+	  -DQUINTRIX_WERROR=ON
+	cmake --build build/release-werror -j $(JOBS)
 
 # The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer; fails when a target finds anything.

@@ -7,6 +7,8 @@
 // a font that lacks one of them, or draws two of them alike, makes no table.
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,10 +147,15 @@ int main(int argc, char** argv) {
   // something else than the game says.
   size_t glyphFor[256];
   bool inFont[256];
-  std::map<std::vector<uint8_t>, std::vector<int>> drawnBy;  // glyph bits: the characters
+  // A glyph's 16 rows as a key of fixed length: GCC 12's optimiser warns of an impossible length
+  // (-Wstringop-overread, falsely) when the map compares vectors of bytes instead.
+  using GlyphBits = std::array<uint8_t, 16>;
+  std::map<GlyphBits, std::vector<int>> drawnBy;  // glyph bits: the characters
   auto bitsOf = [&](size_t g) {
-    return std::vector<uint8_t>(d.begin() + static_cast<long>(offset + g * bytesPerGlyph),
-                                d.begin() + static_cast<long>(offset + g * bytesPerGlyph + 16));
+    GlyphBits bits;
+    std::copy_n(d.begin() + static_cast<long>(offset + g * bytesPerGlyph), bits.size(),
+                bits.begin());
+    return bits;
   };
   int missing = 0;
   for (int c = 0; c < 256; ++c) {
@@ -171,8 +178,8 @@ int main(int argc, char** argv) {
       continue;
     }
     // Blanks are alike by nature (space, no-break space).
-    const std::vector<uint8_t> bits = bitsOf(glyphFor[c]);
-    if (bits == std::vector<uint8_t>(16, 0)) continue;
+    const GlyphBits bits = bitsOf(glyphFor[c]);
+    if (bits == GlyphBits{}) continue;
     for (const int other : drawnBy[bits]) {
       if (other == c) continue;
       std::fprintf(stderr, "psf2cpp: %s draws character %d (U+%04X) as %d (U+%04X)\n", argv[1], c,
