@@ -1,7 +1,8 @@
 # QUINTRIX: `make run` builds and starts the game, `make test` builds and runs every test.
 # Both first install what a fresh Debian machine is missing. `make install PREFIX=... [DESTDIR=...]`
-# installs the game, `make deb` builds build/quintrix_<version>_<arch>.deb and checks it, `make docs`
-# writes the port options' part of the README and the manual page from the game's table.
+# installs the game and `make uninstall` takes that back, `make deb` builds
+# build/quintrix_<version>_<arch>.deb and checks it, `make docs` writes the port options' part of
+# the README and the manual page from the game's table.
 
 # What building and playing needs; the tests and the web page need more (below).
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
@@ -17,7 +18,7 @@ FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 
-.PHONY: all run test deps build build-test release-werror docs bench fuzz format clean install deb web web-page serve
+.PHONY: all run test deps build build-test release-werror docs bench uninstall fuzz format clean install deb web web-page serve
 
 all: build
 
@@ -44,6 +45,11 @@ build: deps
 # DESTDIR, when given, stages the install (cmake --install reads it from the environment).
 install: build
 	cmake --install build --prefix $(PREFIX)
+
+# Takes back the last install from build/, as CMake's manifest lists it (a staged install: with
+# the same DESTDIR, which the manifest leaves out).
+uninstall:
+	sh tools/uninstall.sh $(CURDIR)/build/install_manifest.txt
 
 # Debian keeps games in /usr/games; the game finds its data from there just as from bin/. The
 # package is built with Debian's hardening flags.

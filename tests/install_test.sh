@@ -120,7 +120,21 @@ check "STATS.QDX in the user folder" test "$(stat -c %s "$user/STATS.QDX" 2>/dev
 find "$prefix" -printf '%p %s %m %T@\n' | sort >"$work/after"
 check "nothing changed in the installed tree" cmp -s "$work/before" "$work/after"
 check "nothing left in the current folder" test -z "$(ls -A "$work/home" | grep -v '^\.local$')"
+# make uninstall takes back what the install put in place and leaves the player's files.
+printf 'stray file of the player\n' >"$prefix/share/applications/mine.desktop"
+DESTDIR=$work/stage sh "$(dirname "$0")/../tools/uninstall.sh" "$build/install_manifest.txt" \
+  >"$work/uninstall.log" 2>&1
+status=$?
+check "uninstall: status 0" test $status = 0
+check "uninstall: no file of the install left" test -z "$(find "$work/stage" \( -type f -o -type l \) ! -name mine.desktop)"
+check "uninstall: the data folder gone" test ! -e "$prefix/share/quintrix"
+check "uninstall: another's file stays" test -f "$prefix/share/applications/mine.desktop"
+check "uninstall: the user folder stays" test -f "$user/OPTIONS.QDX"
+check "uninstall again: nothing to do, status 0" env DESTDIR="$work/stage" \
+  sh "$(dirname "$0")/../tools/uninstall.sh" "$build/install_manifest.txt"
+check "uninstall without a manifest: status 1" sh -c '! sh "$1" "$2"' - "$(dirname "$0")/../tools/uninstall.sh" "$work/none.txt"
 if [ $failed -ne 0 ]; then
+  cat "$work/uninstall.log"
   echo "--- the game said:"
   cat "$work/game.log"
   diff "$work/before" "$work/after"
