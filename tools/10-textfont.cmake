@@ -11,7 +11,7 @@ if(NOT EXISTS ${QUINTRIX_TEXT_FONT})
 endif()
 add_executable(psf2cpp tools/psf2cpp.cpp)
 set_target_properties(psf2cpp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
-target_link_libraries(psf2cpp PRIVATE ZLIB::ZLIB)
+target_link_libraries(psf2cpp PRIVATE ZLIB::ZLIB quintrix_warnings)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/textfont.cpp
   COMMAND psf2cpp ${QUINTRIX_TEXT_FONT} ${CMAKE_BINARY_DIR}/generated/textfont.cpp
           ${QUINTRIX_TEXT_CHARACTERS}

@@ -4,7 +4,7 @@ add_executable(bmpgen tools/bmpgen.cpp src/platform/host/png.cpp src/platform/ho
   src/platform/host/terminal.cpp)
 set_target_properties(bmpgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
 target_include_directories(bmpgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(bmpgen PRIVATE ZLIB::ZLIB)
+target_link_libraries(bmpgen PRIVATE ZLIB::ZLIB quintrix_warnings)
 foreach(picture LOGO THANKS)
   string(TOLOWER ${picture} source)
   quintrix_data(OUTPUT ${picture}.QDX

@@ -7,6 +7,7 @@ target_link_libraries(pbrain-quintrix PRIVATE quintrix_ai)
 # the records through the game's file code.
 add_library(quintrix_match STATIC ${CMAKE_SOURCE_DIR}/tools/match.cpp)
 target_include_directories(quintrix_match PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(quintrix_match PUBLIC quintrix_checks)
 add_executable(quintrix-brain-match ${CMAKE_SOURCE_DIR}/tools/brain_match.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/host/files.cpp ${CMAKE_SOURCE_DIR}/src/platform/host/terminal.cpp)
 target_include_directories(quintrix-brain-match PRIVATE ${CMAKE_SOURCE_DIR}/src)

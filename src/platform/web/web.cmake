@@ -23,6 +23,7 @@ add_compile_options(-fexceptions)
 add_executable(quintrix ${AI_SOURCES} ${MASTER_SOURCES} ${GAME_SOURCES} ${PLATFORM_SOURCES} ${WEB_SOURCES}
   ${WEB_GENERATED_SOURCES})
 target_include_directories(quintrix PRIVATE src)
+target_link_libraries(quintrix PRIVATE quintrix_checks)
 # The page is an installed game: its data files lie where an install puts them, and the
 # player's files go to the user folder, which lives in the browser's storage (pre.js). The
 # SoundFont lies beside the page.
