@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,17 @@ namespace {
 // The polls' sleeps, in the event wait, which any event cuts short (poll_rhythm.h).
 constexpr int SleepMs = 10;
 
-SDL_Window* Window = nullptr;
-SDL_Renderer* Renderer = nullptr;
-SDL_Texture* ScreenTexture = nullptr;  // the screen at its own resolution
-SDL_Texture* ScaledTexture = nullptr;  // the same, blown up by whole pixels
+// SDL's objects, each destroyed by its owner with SDL's own function.
+template <typename T, void (*Destroy)(T*)>
+struct Destroyer {
+  void operator()(T* object) const { Destroy(object); }
+};
+using Texture = std::unique_ptr<SDL_Texture, Destroyer<SDL_Texture, SDL_DestroyTexture>>;
+
+std::unique_ptr<SDL_Window, Destroyer<SDL_Window, SDL_DestroyWindow>> Window;
+std::unique_ptr<SDL_Renderer, Destroyer<SDL_Renderer, SDL_DestroyRenderer>> Renderer;
+Texture ScreenTexture;  // the screen at its own resolution
+Texture ScaledTexture;  // the same, blown up by whole pixels
 int ScreenTextureW = 0, ScreenTextureH = 0;
 int ScaledTextureW = 0, ScaledTextureH = 0;
 
@@ -68,20 +76,19 @@ constexpr KeyName Keys[] = {
 // Where the screen lies in the window's output.
 PictureArea PictureRect() {
   int outW = 1, outH = 1;
-  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+  SDL_GetRendererOutputSize(Renderer.get(), &outW, &outH);
   return FitPicture(outW, outH);
 }
 
-SDL_Texture* MakeTexture(int access, int w, int h, SDL_ScaleMode scaleMode) {
-  SDL_Texture* texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
-  if (texture) SDL_SetTextureScaleMode(texture, scaleMode);
+Texture MakeTexture(int access, int w, int h, SDL_ScaleMode scaleMode) {
+  Texture texture(SDL_CreateTexture(Renderer.get(), SDL_PIXELFORMAT_RGB888, access, w, h));
+  if (texture) SDL_SetTextureScaleMode(texture.get(), scaleMode);
   return texture;
 }
 
 void DropTextures() {
-  if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
-  if (ScaledTexture) SDL_DestroyTexture(ScaledTexture);
-  ScreenTexture = ScaledTexture = nullptr;
+  ScreenTexture.reset();
+  ScaledTexture.reset();
   ScreenTextureW = ScreenTextureH = ScaledTextureW = ScaledTextureH = 0;
 }
 
@@ -93,37 +100,36 @@ void Present() {
   const uint32_t* frame = ComposeFrame(w, h);
 
   if (!ScreenTexture || ScreenTextureW != w || ScreenTextureH != h) {
-    if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
     ScreenTexture = MakeTexture(SDL_TEXTUREACCESS_STREAMING, w, h, SDL_ScaleModeNearest);
     ScreenTextureW = w, ScreenTextureH = h;
   }
   if (!ScreenTexture) return;
-  SDL_UpdateTexture(ScreenTexture, nullptr, frame, w * 4);
+  SDL_UpdateTexture(ScreenTexture.get(), nullptr, frame, w * 4);
 
   const PictureArea area = PictureRect();
   const SDL_Rect picture{area.x, area.y, area.w, area.h};
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(Renderer, &info);
+  SDL_GetRendererInfo(Renderer.get(), &info);
   const int maxW = info.max_texture_width > 0 ? info.max_texture_width : 4096;
   const int maxH = info.max_texture_height > 0 ? info.max_texture_height : 4096;
   const int sx = std::clamp((picture.w + w - 1) / w, 1, std::max(1, maxW / w));
   const int sy = std::clamp((picture.h + h - 1) / h, 1, std::max(1, maxH / h));
-  if (SDL_RenderTargetSupported(Renderer) &&
+  if (SDL_RenderTargetSupported(Renderer.get()) &&
       (!ScaledTexture || ScaledTextureW != w * sx || ScaledTextureH != h * sy)) {
-    if (ScaledTexture) SDL_DestroyTexture(ScaledTexture);
     ScaledTexture = MakeTexture(SDL_TEXTUREACCESS_TARGET, w * sx, h * sy, SDL_ScaleModeLinear);
     ScaledTextureW = w * sx, ScaledTextureH = h * sy;
   }
 
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  const bool scaled = ScaledTexture && SDL_SetRenderTarget(Renderer, ScaledTexture) == 0;
+  SDL_SetRenderDrawColor(Renderer.get(), 0, 0, 0, 255);
+  const bool scaled =
+      ScaledTexture && SDL_SetRenderTarget(Renderer.get(), ScaledTexture.get()) == 0;
   if (scaled) {
-    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
-    SDL_SetRenderTarget(Renderer, nullptr);
+    SDL_RenderCopy(Renderer.get(), ScreenTexture.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(Renderer.get(), nullptr);
   }
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, scaled ? ScaledTexture : ScreenTexture, nullptr, &picture);
-  SDL_RenderPresent(Renderer);
+  SDL_RenderClear(Renderer.get());
+  SDL_RenderCopy(Renderer.get(), (scaled ? ScaledTexture : ScreenTexture).get(), nullptr, &picture);
+  SDL_RenderPresent(Renderer.get());
 
   LastPresentedGeneration = ScreenGeneration();
   LastPresentedAt = SteadyMicroseconds();
@@ -132,8 +138,8 @@ void Present() {
 // The host pointer's place in the picture, in driver units.
 void MovePointer(int windowX, int windowY) {
   int winW = 1, winH = 1, outW = 1, outH = 1;
-  SDL_GetWindowSize(Window, &winW, &winH);
-  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+  SDL_GetWindowSize(Window.get(), &winW, &winH);
+  SDL_GetRendererOutputSize(Renderer.get(), &outW, &outH);
   // The centre of the host pixel, in output pixels (they differ from window units on high-DPI).
   const bool over =
       MoveHostPointer((windowX + 0.5) * outW / winW, (windowY + 0.5) * outH / winH, PictureRect());
@@ -181,25 +187,25 @@ void SaveScreenshot() {
 SDL_Rect Windowed{0, 0, 0, 0};
 
 void SetFullscreen(bool full) {
-  const bool now = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
+  const bool now = SDL_GetWindowFlags(Window.get()) & SDL_WINDOW_FULLSCREEN;
   SDL_Rect display{};
   if (full && !now &&
-      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &display) == 0) {
-    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
-    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
-    SDL_SetWindowPosition(Window, display.x, display.y);
-    SDL_SetWindowSize(Window, display.w, display.h);
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window.get())), &display) == 0) {
+    SDL_GetWindowPosition(Window.get(), &Windowed.x, &Windowed.y);
+    SDL_GetWindowSize(Window.get(), &Windowed.w, &Windowed.h);
+    SDL_SetWindowPosition(Window.get(), display.x, display.y);
+    SDL_SetWindowSize(Window.get(), display.w, display.h);
   }
-  SDL_SetWindowFullscreen(Window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_SetWindowFullscreen(Window.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!full && now && Windowed.w > 0) {
-    SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
-    SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
+    SDL_SetWindowSize(Window.get(), Windowed.w, Windowed.h);
+    SDL_SetWindowPosition(Window.get(), Windowed.x, Windowed.y);
   }
   RedrawPicture();
 }
 
 void ToggleFullscreen() {
-  SetFullscreen(!(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN));
+  SetFullscreen(!(SDL_GetWindowFlags(Window.get()) & SDL_WINDOW_FULLSCREEN));
 }
 
 void PressKey(const SDL_KeyboardEvent& key) {
@@ -291,23 +297,23 @@ bool OpenWindow() {
   SDL_Rect usable{0, 0, 1280, 960};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::clamp(std::min(usable.w * 9 / 10 / 320, usable.h * 9 / 10 / 240), 1, 4);
-  Window = SDL_CreateWindow("QUINTRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                            240 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Window.reset(SDL_CreateWindow("QUINTRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                320 * scale, 240 * scale,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!Window) {
     ReportToTerminal(std::string("quintrix: cannot open the window: ") + SDL_GetError());
     return false;
   }
-  SDL_SetWindowMinimumSize(Window, 320, 240);
+  SDL_SetWindowMinimumSize(Window.get(), 320, 240);
   // No vsync: a present must never hold the game up; presents are paced by the clock instead.
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  Renderer.reset(SDL_CreateRenderer(Window.get(), -1, 0));
   if (!Renderer) {
     ReportToTerminal(std::string("quintrix: cannot draw in the window: ") + SDL_GetError());
-    SDL_DestroyWindow(Window);
-    Window = nullptr;
+    Window.reset();
     return false;
   }
   SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(Window, &mode) == 0 && mode.refresh_rate > 0)
+  if (SDL_GetWindowDisplayMode(Window.get(), &mode) == 0 && mode.refresh_rate > 0)
     FrameInterval = 1000000 / mode.refresh_rate;
   SDL_StartTextInput();
   NoteHostActivity(SteadyMicroseconds());
@@ -321,9 +327,9 @@ void ApplyOptions() {
   if (WindowWidth > 0 && WindowHeight > 0) {
     // In full screen the size is the window's for when it leaves full screen.
     Windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight};
-    if (!(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN)) {
-      SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
-      SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (!(SDL_GetWindowFlags(Window.get()) & SDL_WINDOW_FULLSCREEN)) {
+      SDL_SetWindowSize(Window.get(), WindowWidth, WindowHeight);
+      SDL_SetWindowPosition(Window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
   }
   SetFullscreen(FullscreenWindow);
@@ -332,16 +338,14 @@ void ApplyOptions() {
 }  // namespace
 
 SDL_Window* GameWindow() {
-  return Window;
+  return Window.get();
 }
 
 void CloseWindow() {
   CloseAudioDevice();
   DropTextures();
-  if (Renderer) SDL_DestroyRenderer(Renderer);
-  if (Window) SDL_DestroyWindow(Window);
-  Renderer = nullptr;
-  Window = nullptr;
+  Renderer.reset();
+  Window.reset();
 }
 
 namespace {
