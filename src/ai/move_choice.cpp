@@ -73,11 +73,12 @@ bool ScoreCandidates(const Choice& choice, bool thoughtOut, float weight1, float
     }
   }
   if (thoughtOut) ScoreCellsAt(field, choice.turn, cells, count, weight1, weight2, scores);
-  choice.scores = ScoreCells{};
+  ScoreCells& grid = choice.scores;
+  grid = ScoreCells{};
   BestCells best = {};
   for (int i = 0; i < count; ++i) {
     const int c = cells[i] / BoardRows - 3, r = cells[i] % BoardRows - 3;
-    float& entry = choice.scores(c, r);
+    float& entry = grid(c, r);
     if (thoughtOut) {
       entry = scores[i];
       entry += Draw(1000);
