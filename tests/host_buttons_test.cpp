@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/host_view.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/video.h"
+#include "platform/view/host_view.h"
 
 namespace {
 

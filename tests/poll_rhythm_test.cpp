@@ -1,14 +1,14 @@
 // The rhythm the window and the page poll in, on a clock the test sets: when a poll pumps,
 // presents and sleeps.
-#include "platform/host/poll_rhythm.h"
+#include "platform/view/poll_rhythm.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/host_view.h"
 #include "platform/pc/video.h"
+#include "platform/view/host_view.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "platform/headless/headless.h"
 #include "platform/host/files.h"
 #include "platform/host/host.h"
-#include "platform/host/host_view.h"
 #include "platform/host/png.h"
 #include "platform/host/window_options.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/video.h"
+#include "platform/view/host_view.h"
 
 namespace {
 

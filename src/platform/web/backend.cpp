@@ -10,12 +10,12 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/host/host_view.h"
-#include "platform/host/poll_rhythm.h"
 #include "platform/host/window_options.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/video.h"
+#include "platform/view/host_view.h"
+#include "platform/view/poll_rhythm.h"
 #include "platform/web/web.h"
 
 namespace {

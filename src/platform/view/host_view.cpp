@@ -1,4 +1,4 @@
-#include "platform/host/host_view.h"
+#include "platform/view/host_view.h"
 
 #include <algorithm>
 #include <cmath>

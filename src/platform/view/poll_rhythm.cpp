@@ -1,9 +1,9 @@
-#include "platform/host/poll_rhythm.h"
+#include "platform/view/poll_rhythm.h"
 
 #include <algorithm>
 
-#include "platform/host/host_view.h"
 #include "platform/pc/video.h"
+#include "platform/view/host_view.h"
 
 namespace {
 
