@@ -14,7 +14,6 @@ endforeach()
 get_property(QUINTRIX_INSTALLED_DATA GLOBAL PROPERTY QUINTRIX_DATA_FILES)
 install(FILES ${QUINTRIX_INSTALLED_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/quintrix)
 
-set(QUINTRIX_APP_ID org.quintrix.Quintrix)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/${QUINTRIX_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/${QUINTRIX_APP_ID}.metainfo.xml

@@ -44,6 +44,9 @@ for tool in quintrix-headless quintrix-window-probe quintrix-analyse quintrix-se
   check "no $tool installed" test ! -e "$prefix/bin/$tool"
 done
 check "no OPTIONS.QDX of the build installed" test ! -e "$prefix/share/quintrix/OPTIONS.QDX"
+# The window's class (the probe checks it) is the desktop ID, so that docks link the two.
+check "StartupWMClass is the desktop ID" grep -qx "StartupWMClass=org.quintrix.Quintrix" \
+  "$prefix/share/applications/org.quintrix.Quintrix.desktop"
 check "desktop-file-validate" desktop-file-validate "$prefix/share/applications/org.quintrix.Quintrix.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net \
   "$prefix/share/metainfo/org.quintrix.Quintrix.metainfo.xml"

@@ -28,3 +28,12 @@ foreach(size ${QUINTRIX_ICON_SIZES})
   list(APPEND QUINTRIX_ICONS ${icon})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${QUINTRIX_ICONS})
+
+# The same icon compiled into the window, which shows it in the title bar and the task bar.
+set(QUINTRIX_WINDOW_ICON ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)
+add_custom_command(OUTPUT ${QUINTRIX_WINDOW_ICON}
+  COMMAND ${TOOLS_DIR}/bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/icon.txt ${GAME_DIR}/QUINTRIX.FNT
+          ${QUINTRIX_WINDOW_ICON} 128
+  DEPENDS bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/icon.txt ${GAME_DIR}/QUINTRIX.FNT
+  COMMENT "Drawing the window's icon"
+  VERBATIM)

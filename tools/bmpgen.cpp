@@ -2,10 +2,11 @@
 // bitmap with a 40-byte information header, the form the game's picture viewer reads.
 //
 // usage: bmpgen picture.txt QUINTRIX.FNT OUTPUT
-//        bmpgen picture.txt QUINTRIX.FNT OUTPUT.png SIZE
+//        bmpgen picture.txt QUINTRIX.FNT OUTPUT.png|OUTPUT.cpp SIZE
 //
 // The second form writes the whole picture as an RGB PNG of SIZE x SIZE pixels, each the average
-// of the picture's pixels it covers: the desktop's icons, drawn once large and made smaller.
+// of the picture's pixels it covers: the desktop's icons, drawn once large and made smaller. A
+// .cpp output holds the same pixels as the window's icon (platform/sdl/window_icon.h).
 //
 // Script lines ('#' starts a comment); coordinates are pixels of the screen on which the game
 // shows the picture, colours are palette indices 0 to 15, end points are inclusive:
@@ -278,6 +279,21 @@ std::vector<uint32_t> Icon(const Canvas& canvas, int size) {
   return out;
 }
 
+// The icon as the window's source of it (platform/sdl/window_icon.h), compiled into the game.
+std::string IconSource(const std::vector<uint32_t>& pixels, int size) {
+  std::string text =
+      "// Drawn by bmpgen from " + SourceName +
+      ".\n#include \"platform/sdl/window_icon.h\"\n\nstatic_assert(WindowIconSize == " +
+      std::to_string(size) +
+      ");\nconst uint32_t WindowIconPixels[WindowIconSize * WindowIconSize] = {";
+  char word[16];
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    std::snprintf(word, sizeof word, "%s0x%06X,", i % 8 ? " " : "\n    ", pixels[i]);
+    text += word;
+  }
+  return text + "\n};\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,7 +301,7 @@ int main(int argc, char** argv) {
   if (argc != 4 && !png) {
     std::fprintf(stderr,
                  "usage: bmpgen picture.txt QUINTRIX.FNT OUTPUT | bmpgen picture.txt "
-                 "QUINTRIX.FNT OUTPUT.png SIZE\n");
+                 "QUINTRIX.FNT OUTPUT.png|OUTPUT.cpp SIZE\n");
     return 2;
   }
   SourceName = argv[1];
@@ -312,7 +328,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bmpgen: icon size %s out of range\n", argv[4]);
       return 2;
     }
-    return WritePng(argv[3], Icon(canvas, size).data(), size, size) ? 0 : 1;
+    const std::vector<uint32_t> pixels = Icon(canvas, size);
+    const std::string output = argv[3];
+    if (output.size() > 4 && output.compare(output.size() - 4, 4, ".cpp") == 0) {
+      const std::string text = IconSource(pixels, size);
+      return WriteFileAtomic(output, Bytes(text.begin(), text.end())) ? 0 : 1;
+    }
+    return WritePng(output, pixels.data(), size, size) ? 0 : 1;
   }
   return WriteFileAtomic(argv[3], Bitmap(canvas)) ? 0 : 1;
 }

@@ -33,6 +33,7 @@
 #include "platform/pc/mouse.h"
 #include "platform/pc/video.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_icon.h"
 #include "ui/frames.h"
 #include "ui/mouse.h"
 
@@ -456,7 +457,46 @@ void CheckClose() {
   Expect(status == 3, "closing the window ends the program");
 }
 
+// What docks and task bars read of the window: its class, which must be the menu entry's
+// StartupWMClass (the desktop ID), and its icon, which must be the game's own.
+void CheckIdentity() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(GameWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
+    Expect(false, "the window is an X11 window");
+    return;
+  }
+  Display* display = info.info.x11.display;
+  const Window window = info.info.x11.window;
+  XClassHint hint{};
+  const bool classed = XGetClassHint(display, window, &hint);
+  Expect(classed && hint.res_name && hint.res_class &&
+             std::string(hint.res_name) == QUINTRIX_APP_ID &&
+             std::string(hint.res_class) == QUINTRIX_APP_ID,
+         std::string("WM_CLASS is ") + QUINTRIX_APP_ID);
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  const bool got =
+      XGetWindowProperty(display, window, icon, 0, 2 + WindowIconSize * WindowIconSize, False,
+                         AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+      data && format == 32 && items == 2 + WindowIconSize * WindowIconSize;
+  // A 32-bit property arrives as longs; each pixel is 0xAARRGGBB.
+  const auto* words = reinterpret_cast<const unsigned long*>(data);
+  bool same = got && words[0] == WindowIconSize && words[1] == WindowIconSize;
+  for (int i = 0; same && i < WindowIconSize * WindowIconSize; ++i)
+    same = (words[2 + i] & 0xFFFFFF) == WindowIconPixels[i];
+  Expect(same, "_NET_WM_ICON is the game's icon");
+  if (data) XFree(data);
+}
+
 int Check(const char* picturePath) {
+  CheckIdentity();
   LoadMouseCaller();
   InitMouse();
   CheckPointerPlaces();
@@ -570,6 +610,7 @@ int main(int argc, char** argv) {
   // The check reads back the window; the software renderer keeps what it presented.
   if (command == "check") SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !OpenWindow()) {
     std::fprintf(stderr, "quintrix-window-probe: no window: %s\n", SDL_GetError());
     return 2;

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   if (answered >= 0) return answered;
   // The game's own handlers end it through the forced exit, which saves first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     ReportToTerminal(std::string("quintrix: cannot start the display: ") + SDL_GetError());
     return 1;

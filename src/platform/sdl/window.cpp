@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/video.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/view/host_view.h"
 #include "platform/view/poll_rhythm.h"
 
@@ -291,6 +293,11 @@ int64_t PresentedAt() {
   return LastPresentedAt;
 }
 
+void NameWindowClass() {
+  setenv("SDL_VIDEO_X11_WMCLASS", QUINTRIX_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", QUINTRIX_APP_ID, 0);
+}
+
 bool OpenWindow() {
   // Four times the 320 x 240 of a 4:3 screen where that fits, smaller on small displays.
   int scale = 4;
@@ -305,6 +312,13 @@ bool OpenWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(Window.get(), 320, 240);
+  // The menu entry's icon, where the desktop shows the window's own.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint32_t*>(WindowIconPixels), WindowIconSize, WindowIconSize, 32,
+          4 * WindowIconSize, SDL_PIXELFORMAT_RGB888)) {
+    SDL_SetWindowIcon(Window.get(), icon);
+    SDL_FreeSurface(icon);
+  }
   // No vsync: a present must never hold the game up; presents are paced by the clock instead.
   Renderer.reset(SDL_CreateRenderer(Window.get(), -1, 0));
   if (!Renderer) {

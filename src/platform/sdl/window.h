@@ -11,7 +11,11 @@ struct SDL_Window;
 // Its services, for StartPlatform.
 extern const Backend WindowBackend;
 
-// Opens the window (SDL's video must be initialised); false with a line on standard error.
+// Gives the window system the game's name, its desktop ID, as the windows' class: SDL reads it
+// when its video starts, so before SDL_Init. A class set in the environment stays.
+void NameWindowClass();
+// Opens the window with the game's icon (SDL's video must be initialised); false with a line on
+// standard error.
 bool OpenWindow();
 void CloseWindow();  // and the audio device with it
 // Keeps a fatal message on the screen until the player presses a key or closes the window.
