@@ -97,12 +97,12 @@ void PushText(const char* utf8) {
   Push(e);
 }
 
-// Polls as the game would (each reading is a poll) for a while of wall time.
+// Polls as the game would (each reading is a poll) for a while of wall time, and twice at
+// least: a poll pumps the window's events only a millisecond after the last pump, so a stall of
+// the machine after a first poll that did not pump must not end the wait with nothing taken.
 void Settle(int ms) {
   const int64_t end = SteadyMicroseconds() + ms * 1000;
-  do {
-    ReadMouse();
-  } while (SteadyMicroseconds() < end);
+  for (int polls = 0; polls < 2 || SteadyMicroseconds() < end; ++polls) ReadMouse();
 }
 
 void SetUpScreen(int mode) {
