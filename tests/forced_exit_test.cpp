@@ -1,5 +1,6 @@
 // The window closed (or a terminating signal) at every stage of a run: what the three files hold
-// afterwards, and what the next start shows.
+// afterwards, and what the next start shows. A page hidden at that stage writes the same files
+// and plays on: killed then, it leaves what a close leaves, and closed later, nothing differs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -151,72 +152,85 @@ class ForcedExit : public ::testing::Test {
 };
 
 TEST_F(ForcedExit, EveryStageKeepsWhatItShouldAndNothingFalse) {
-  for (const Stage& s : Stages()) {
-    const std::string label = std::string(s.what) + " in mode " + std::to_string(s.mode);
-    for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.path().extension() == ".tmp") fs::remove(entry.path());
-    // The files as the last run left them: a game in progress and a record of results.
-    ClearGame();
-    DeleteFile(dir + "OPTIONS.QDX");
-    LoadOptions();  // the defaults
-    PlayerMode = s.mode;
-    CurrentPlayer = s.position->currentPlayer;
-    MoveCount = static_cast<int16_t>(s.position->moves.size());
-    ASSERT_TRUE(SaveOptions());
-    Bytes stats;
-    for (size_t i = 0; i < 8; ++i) PutInt16(stats, 2 * i, Before[i]);
-    ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", stats));
-    ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", SavedGameBytes(s.position->moves)));
-    const auto options = File("OPTIONS.QDX"), moves = File("MOVELIST.QDX");
+  const std::string close = "close\nwait 1\n";
+  const struct {
+    const char* what;
+    std::string ending;
+    int status;
+  } endings[] = {{"closed", close, 0},
+                 {"hidden, then killed", "hide\n", 3},
+                 {"hidden, then closed", "hide\nwait 1\n" + close, 0}};
+  for (const auto& ending : endings)
+    for (const Stage& stage : Stages()) {
+      Stage s = stage;
+      ASSERT_TRUE(s.script.ends_with(close)) << s.what;
+      s.script = s.script.substr(0, s.script.size() - close.size()) + ending.ending;
+      const std::string label =
+          std::string(s.what) + " in mode " + std::to_string(s.mode) + ", " + ending.what;
+      for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".tmp") fs::remove(entry.path());
+      // The files as the last run left them: a game in progress and a record of results.
+      ClearGame();
+      DeleteFile(dir + "OPTIONS.QDX");
+      LoadOptions();  // the defaults
+      PlayerMode = s.mode;
+      CurrentPlayer = s.position->currentPlayer;
+      MoveCount = static_cast<int16_t>(s.position->moves.size());
+      ASSERT_TRUE(SaveOptions());
+      Bytes stats;
+      for (size_t i = 0; i < 8; ++i) PutInt16(stats, 2 * i, Before[i]);
+      ASSERT_TRUE(WriteFileAtomic(dir + "STATS.QDX", stats));
+      ASSERT_TRUE(WriteFileAtomic(dir + "MOVELIST.QDX", SavedGameBytes(s.position->moves)));
+      const auto options = File("OPTIONS.QDX"), moves = File("MOVELIST.QDX");
 
-    ClearGame();
-    ASSERT_EQ(RunWithScript(s.script, RunProgram), 0) << label;
+      ClearGame();
+      ASSERT_EQ(RunWithScript(s.script, RunProgram), ending.status) << label;
 
-    if (s.untouched) {
-      EXPECT_EQ(File("OPTIONS.QDX"), options) << label;
-      EXPECT_EQ(File("STATS.QDX"), stats) << label;
-      EXPECT_EQ(File("MOVELIST.QDX"), moves) << label;
-    } else {
-      const Bytes saved = File("OPTIONS.QDX").value_or(Bytes{});
-      EXPECT_EQ(GetInt16(saved, PlayerModeAt), s.mode) << label;
-      EXPECT_EQ(GetInt16(saved, MoveCountAt), s.moves) << label;
-      EXPECT_EQ(GetInt16(saved, CurrentPlayerAt), s.player) << label;
-      EXPECT_EQ(StatisticsIn(File("STATS.QDX").value_or(Bytes{})), s.statistics) << label;
-      const auto game = File("MOVELIST.QDX");
-      EXPECT_EQ(game.has_value(), s.moves > 0) << label;
-      if (game) {
-        // The position's moves, then whatever was played on it, then nothing.
-        const Bytes before = SavedGameBytes(s.position->moves);
-        EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4 * s.position->moves.size(),
-                               game->begin()))
-            << label;
-        for (int n = 1; n <= MaxMoves; ++n)
-          EXPECT_EQ(GetInt16(*game, 4 * (n - 1)) != 0, n <= s.moves) << label << " move " << n;
+      if (s.untouched) {
+        EXPECT_EQ(File("OPTIONS.QDX"), options) << label;
+        EXPECT_EQ(File("STATS.QDX"), stats) << label;
+        EXPECT_EQ(File("MOVELIST.QDX"), moves) << label;
+      } else {
+        const Bytes saved = File("OPTIONS.QDX").value_or(Bytes{});
+        EXPECT_EQ(GetInt16(saved, PlayerModeAt), s.mode) << label;
+        EXPECT_EQ(GetInt16(saved, MoveCountAt), s.moves) << label;
+        EXPECT_EQ(GetInt16(saved, CurrentPlayerAt), s.player) << label;
+        EXPECT_EQ(StatisticsIn(File("STATS.QDX").value_or(Bytes{})), s.statistics) << label;
+        const auto game = File("MOVELIST.QDX");
+        EXPECT_EQ(game.has_value(), s.moves > 0) << label;
+        if (game) {
+          // The position's moves, then whatever was played on it, then nothing.
+          const Bytes before = SavedGameBytes(s.position->moves);
+          EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4 * s.position->moves.size(),
+                                 game->begin()))
+              << label;
+          for (int n = 1; n <= MaxMoves; ++n)
+            EXPECT_EQ(GetInt16(*game, 4 * (n - 1)) != 0, n <= s.moves) << label << " move " << n;
+        }
       }
-    }
-    for (const auto& entry : fs::directory_iterator(dir))
-      EXPECT_NE(entry.path().extension(), ".tmp") << label << ": " << entry.path();
+      for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << label << ": " << entry.path();
 
-    // The next start: the kept game with every stone its player's, or an empty board.
-    NextStart();
-    EXPECT_EQ(MoveCount, s.moves) << label;
-    EXPECT_EQ(CurrentPlayer, s.player) << label;
-    EXPECT_EQ(PlayerMode, s.mode) << label;
-    EXPECT_EQ(Statistics.Wins, s.statistics[0]) << label;
-    EXPECT_EQ(Statistics.Losses, s.statistics[1]) << label;
-    EXPECT_EQ(Statistics.UnfinishedGames, s.statistics[7]) << label;
-    int stones = 0;
-    for (int c = 1; c <= FieldColumns; ++c)
-      for (int r = 1; r <= FieldRows; ++r) stones += Board(c, r) == 1 || Board(c, r) == 2;
-    EXPECT_EQ(stones, s.moves) << label;
-    for (int n = 1; n <= MoveCount; ++n) {
-      const int c = MoveList(n, 1), r = MoveList(n, 2), owner = n % 2 == 1 ? 1 : 2;
-      EXPECT_EQ(Board(c, r), owner) << label << " move " << n;
-      EXPECT_TRUE(CellShows(c, r, owner == 1 ? 12 : 9)) << label << " move " << n;
+      // The next start: the kept game with every stone its player's, or an empty board.
+      NextStart();
+      EXPECT_EQ(MoveCount, s.moves) << label;
+      EXPECT_EQ(CurrentPlayer, s.player) << label;
+      EXPECT_EQ(PlayerMode, s.mode) << label;
+      EXPECT_EQ(Statistics.Wins, s.statistics[0]) << label;
+      EXPECT_EQ(Statistics.Losses, s.statistics[1]) << label;
+      EXPECT_EQ(Statistics.UnfinishedGames, s.statistics[7]) << label;
+      int stones = 0;
+      for (int c = 1; c <= FieldColumns; ++c)
+        for (int r = 1; r <= FieldRows; ++r) stones += Board(c, r) == 1 || Board(c, r) == 2;
+      EXPECT_EQ(stones, s.moves) << label;
+      for (int n = 1; n <= MoveCount; ++n) {
+        const int c = MoveList(n, 1), r = MoveList(n, 2), owner = n % 2 == 1 ? 1 : 2;
+        EXPECT_EQ(Board(c, r), owner) << label << " move " << n;
+        EXPECT_TRUE(CellShows(c, r, owner == 1 ? 12 : 9)) << label << " move " << n;
+      }
+      // The kept game stays on disk until it is decided.
+      EXPECT_EQ(FileExists(dir + "MOVELIST.QDX"), s.moves > 0) << label;
     }
-    // The kept game stays on disk until it is decided.
-    EXPECT_EQ(FileExists(dir + "MOVELIST.QDX"), s.moves > 0) << label;
-  }
 }
 
 // A file of the player's that is there but cannot be read (here a link to the one file every

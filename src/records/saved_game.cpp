@@ -214,28 +214,50 @@ void ExitProgram() {
   EndProgram(0);
 }
 
-void ForcedExit() {
-  // Keeps what the exit would keep, without its questions: a game in progress is saved as YES
-  // saves it. Until the saved game has been read back, the files on disk are all there is: the
-  // game in them is not on the board yet, and nothing the player did since needs keeping.
-  std::vector<std::string> unwritten;
-  if (SavedGameRead) {
-    // A five decides the game even while it is still being highlighted: the result counts as
-    // EndGame would count it, once, and a decided game is never kept to be played on.
-    const int winner = MoveCount == 0            ? 0
-                       : GameField.FiveStands(1) ? 1
-                       : GameField.FiveStands(2) ? 2
-                                                 : 0;
-    if (winner != 0) {
-      if (PlayerMode == 0) RecordResult(winner);
-      MoveCount = 0;
-    }
-    unwritten = WriteGame();
-    // The statistics on their own: a game or options that fail do not keep them from being
-    // written.
-    if (!SaveStatistics()) unwritten.push_back("STATS.QDX");
+namespace {
+
+// What a close keeps at this moment, written: a game in progress as YES keeps it, the options
+// and the statistics. A five decides the game even while it is still being highlighted: the
+// result counts as EndGame would count it, once, and a decided game is never kept to be played
+// on. The names of the files that could not be written.
+std::vector<std::string> WriteWhatACloseKeeps() {
+  const int winner = MoveCount == 0            ? 0
+                     : GameField.FiveStands(1) ? 1
+                     : GameField.FiveStands(2) ? 2
+                                               : 0;
+  if (winner != 0) {
+    if (PlayerMode == 0) RecordResult(winner);
+    MoveCount = 0;
   }
+  std::vector<std::string> unwritten = WriteGame();
+  // The statistics on their own: a game or options that fail do not keep them from being
+  // written.
+  if (!SaveStatistics()) unwritten.push_back("STATS.QDX");
+  return unwritten;
+}
+
+}  // namespace
+
+void ForcedExit() {
+  // Keeps what the exit would keep, without its questions. Until the saved game has been read
+  // back, the files on disk are all there is: the game in them is not on the board yet, and
+  // nothing the player did since needs keeping.
+  std::vector<std::string> unwritten;
+  if (SavedGameRead) unwritten = WriteWhatACloseKeeps();
   StopMusic();
   if (!unwritten.empty()) EndWithFileErrors("write", unwritten);
   EndProgram(0);
+}
+
+void KeepWhatACloseKeeps() {
+  if (!SavedGameRead) return;
+  // The files become what a close would leave; the game in play goes on untouched, so a five
+  // being highlighted is counted in play by EndGame, once, as the file already counts it.
+  const StatisticsRecord statistics = Statistics;
+  const int16_t moves = MoveCount;
+  const std::vector<std::string> unwritten = WriteWhatACloseKeeps();
+  Statistics = statistics;
+  MoveCount = moves;
+  for (const std::string& name : unwritten)
+    ReportToTerminal(UserFile(name) + " cannot be written.");
 }

@@ -29,3 +29,7 @@ void KeepGameOnDisk();
 // which each program's main hands the platform at start: it keeps what the exit would keep,
 // without its questions, and ends the program.
 [[noreturn]] void ForcedExit();
+// The game's answer to a page hidden (or any end that may come without a close), handed to the
+// platform at start beside ForcedExit: it writes the files as ForcedExit would write them now,
+// and the game plays on untouched.
+void KeepWhatACloseKeeps();

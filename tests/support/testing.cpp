@@ -26,7 +26,7 @@ namespace {
 class SynthForTests : public ::testing::Environment {
  public:
   void SetUp() override {
-    StartPlatform(HeadlessBackend, ForcedExit);
+    StartPlatform(HeadlessBackend, ForcedExit, KeepWhatACloseKeeps);
     FmBankPath = GameFile("QUINTRIX.FMB");
     unsetenv("QUINTRIX_SYNTH");
   }

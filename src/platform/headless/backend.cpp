@@ -23,7 +23,7 @@
 
 namespace {
 
-enum class Action { MovePixel, MoveDriver, Buttons, Key, Shot, View, Record, Close, End };
+enum class Action { MovePixel, MoveDriver, Buttons, Key, Shot, View, Record, Close, Hide, End };
 
 struct Event {
   int64_t at = 0;  // virtual ms
@@ -151,6 +151,9 @@ void Apply(const Event& e) {
       break;
     case Action::Close:
       ForcedEnd();
+      break;
+    case Action::Hide:
+      KeepForClose();
       break;
     case Action::End:
       throw ProgramEnd{3};
@@ -305,6 +308,8 @@ bool LoadScript(const std::string& text, std::string& error) {
       Script.push_back(e);
     } else if (command == "close") {
       Script.push_back(event(Action::Close));
+    } else if (command == "hide") {
+      Script.push_back(event(Action::Hide));
     } else {
       return fail("unknown command '" + command + "'");
     }

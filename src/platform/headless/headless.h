@@ -15,6 +15,8 @@
 //   view FILE.png         the screen as the window shows it, the driver's arrow included
 //   record FILE.wav       the audio output from here to the end of the run
 //   close                 the window's close request
+//   hide                  the files written as a close would write them, and play on (as the
+//                         web page does when it is hidden)
 // Coordinates are whole numbers from -32768 to 32767, and a script's timeline ends within
 // 1,000,000 seconds; anything beyond is an error of its line.
 #pragma once

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A signal ends the run as it ends the window: through the forced exit, which saves first.
-  StartPlatform(HeadlessBackend, ForcedExit);
+  StartPlatform(HeadlessBackend, ForcedExit, KeepWhatACloseKeeps);
   InstallTerminationHandlers();
   return RunHeadless(RunProgram);
 }

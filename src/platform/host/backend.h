@@ -25,8 +25,10 @@ struct Backend {
 
 // The program's start: its backend, and the procedure a forced end runs (the window closed, the
 // page left, a terminating signal): the game's, which saves what would be lost and ends the
-// program. Until then the platform has no clock, no input and no sound.
-void StartPlatform(const Backend& backend, void (*forcedExit)());
+// program; and for a backend that may be ended without a close, the game's procedure that
+// writes what a close would keep and plays on. Until then the platform has no clock, no input
+// and no sound.
+void StartPlatform(const Backend& backend, void (*forcedExit)(), void (*keepForClose)() = nullptr);
 const Backend& CurrentBackend();
 
 // What the shared code calls: the backend's poll, then a forced end when a terminating signal

@@ -14,6 +14,7 @@ volatile std::sig_atomic_t TerminationSignal = 0;
 bool SignalAnswered = false;
 Backend Current{};
 void (*ForcedExitProcedure)() = nullptr;
+void (*KeepProcedure)() = nullptr;
 bool InForcedEnd = false;
 
 void NoteTermination(int signal) {
@@ -36,9 +37,14 @@ bool TerminationRequested() {
   return TerminationSignal != 0;
 }
 
-void StartPlatform(const Backend& backend, void (*forcedExit)()) {
+void StartPlatform(const Backend& backend, void (*forcedExit)(), void (*keepForClose)()) {
   Current = backend;
   ForcedExitProcedure = forcedExit;
+  KeepProcedure = keepForClose;
+}
+
+void KeepForClose() {
+  if (!InForcedEnd && KeepProcedure) KeepProcedure();
 }
 
 const Backend& CurrentBackend() {

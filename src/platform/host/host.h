@@ -16,6 +16,11 @@ struct ProgramEnd {
 void ForcedEnd();
 // True while the forced-exit procedure runs.
 bool ForcedEndRunning();
+// Called by a backend whose program may be ended without a close (a browser may discard or kill
+// a hidden page): runs the keeping procedure the program started with (backend.h), which writes
+// the files as the forced exit would write them now, and the game plays on. Nothing while a
+// forced end runs.
+void KeepForClose();
 
 // From now on SIGINT, SIGTERM and SIGHUP end the program through the forced end at the next poll.
 void InstallTerminationHandlers();

@@ -4,7 +4,7 @@
 #include "records/saved_game.h"
 
 int main() {
-  StartPlatform(PageBackend, ForcedExit);
+  StartPlatform(PageBackend, ForcedExit, KeepWhatACloseKeeps);
   const int status = RunWebGame(RunProgram);
   quintrix_program_ended(status);
   return status;
