@@ -13,11 +13,17 @@ foreach(picture LOGO THANKS)
     DEPENDS bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/${source}.txt ${GAME_DIR}/QUINTRIX.FNT)
 endforeach()
 
-# The desktop's icon at the sizes of its icon theme, drawn from data/pictures/icon.txt.
+# The desktop's icon at the sizes of its icon theme, drawn from data/pictures/icon.txt, and at
+# the sizes that a browser asks of an installable web page (WEB_ICONS, for the web build).
 set(QUINTRIX_ICON_SIZES 16 24 32 48 64 128 256)
+set(QUINTRIX_WEB_ICON_SIZES 192 512)
 set(QUINTRIX_ICONS "")
+set(WEB_ICONS "")
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/icons)
-foreach(size ${QUINTRIX_ICON_SIZES})
+foreach(size ${QUINTRIX_WEB_ICON_SIZES})
+  list(APPEND WEB_ICONS ${CMAKE_BINARY_DIR}/icons/quintrix-${size}.png)
+endforeach()
+foreach(size ${QUINTRIX_ICON_SIZES} ${QUINTRIX_WEB_ICON_SIZES})
   set(icon ${CMAKE_BINARY_DIR}/icons/quintrix-${size}.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${TOOLS_DIR}/bmpgen ${CMAKE_SOURCE_DIR}/data/pictures/icon.txt ${GAME_DIR}/QUINTRIX.FNT

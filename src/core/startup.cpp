@@ -127,13 +127,18 @@ void RunProgram() {
   SayLine(FrameLine(TopLeft, Horizontal, TopRight, 27));
   SayLine(FramedText(" Make a selection:         ", 27));
   SayLine(FramedText("                           ", 27));
+  const int firstAnswerRow = TextCursorRow();
   SayLine(FramedText(" [1] MIDI BACKGROUND MUSIC ", 27));
   SayLine(FramedText(" [2] NO MUSIC              ", 27));
   SayLine(FrameLine(BottomLeft, Horizontal, BottomRight, 27));
   SayLine();
 
+  // A host without a keyboard may offer the two answers as buttons.
+  AskForKeys(
+      {{"1", "MIDI BACKGROUND MUSIC", firstAnswerRow}, {"2", "NO MUSIC", firstAnswerRow + 1}});
   std::string key;
   while (key != "1" && key != "2") key = InKey();
+  AskForKeys({});
   MusicEnabled = key == "1" ? 1 : 0;
 
   if (MusicEnabled == 1) {

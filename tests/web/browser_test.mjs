@@ -5,11 +5,12 @@
 //
 // node tests/web/browser_test.mjs --page build/web --headless QUINTRIX-HEADLESS --data FILE,...
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
 import {servePage} from '../../tools/serve.mjs';
+import {KnownDevices} from 'puppeteer-core';
 import {launchBrowser} from '../../tools/web_browser.mjs';
 
 const args = {};
@@ -106,14 +107,18 @@ try {
   server = await servePage(args.page, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   browser = await launchBrowser(join(work, 'profile'), {width: 1600, height: 1300});
-  const page = await browser.newPage();
+  let page = await browser.newPage();
   const errors = [];
   const outside = [];
   // The game's own reports of trouble reach the console as warnings, as they reach a terminal.
-  page.on('console', (message) => {
-    if (message.type() === 'error' || /error|cannot|could not/i.test(message.text())) errors.push(message.text());
-  });
-  page.on('pageerror', (error) => errors.push(error.message));
+  const watch = (on) => {
+    on.on('console', (message) => {
+      if (message.type() === 'error' || /error|cannot|could not/i.test(message.text())) errors.push(message.text());
+    });
+    on.on('pageerror', (error) => errors.push(error.message));
+    return on;
+  };
+  watch(page);
   // A listener beside the speakers: whatever the page sends to its audio output reaches it too.
   await page.evaluateOnNewDocument(() => {
     const connect = AudioNode.prototype.connect;
@@ -127,25 +132,39 @@ try {
   });
   page.on('request', (request) => { if (!request.url().startsWith(url)) outside.push(request.url()); });
 
-  // A 1600 x 1300 page shows the 4:3 picture 1600 x 1200 with black bands above and below;
-  // a 320 x 200 screen pixel is 5 x 6 page pixels.
-  const Top = 50, PixelW = 5, PixelH = 6;
-  const pagePoint = (x, y) => [x * PixelW + PixelW / 2, Top + y * PixelH + PixelH / 2];
+  // A 1600 x 1300 page shows the 4:3 picture 1600 x 1200, with black bands above and below it
+  // and the page's controls beneath; a 320 x 200 screen pixel is 5 x 6 page pixels.
+  const PixelW = 5, PixelH = 6;
+  // The canvas, in page pixels: the page's controls beneath it change their height with what
+  // they show.
+  const canvasRect = (on = page) => on.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return {left: rect.left, top: rect.top, width: rect.width, height: rect.height};
+  });
+  await page.goto(url);
+  let canvas = await canvasRect();
+  check('the page\'s controls leave the whole picture free',
+        canvas.width === 1600 && canvas.height >= 200 * PixelH, JSON.stringify(canvas));
+  const pagePoint = async (x, y) => {
+    canvas = await canvasRect();
+    const top = Math.floor((canvas.height - 200 * PixelH) / 2);
+    return [canvas.left + x * PixelW + PixelW / 2, canvas.top + top + y * PixelH + PixelH / 2];
+  };
   async function play(step) {
     const [command, ...rest] = step;
     if (command === 'wait') await sleep(rest[0] * 1000);
     if (command === 'key') await page.keyboard.press({ENTER: 'Enter'}[rest[0]] || rest[0]);
     if (command === 'type') await page.keyboard.type(rest[0]);
-    if (command === 'move') await page.mouse.move(...pagePoint(rest[0], rest[1]));
+    if (command === 'move') await page.mouse.move(...await pagePoint(rest[0], rest[1]));
     if (command === 'click') {
-      await page.mouse.move(...pagePoint(rest[0], rest[1]));
+      await page.mouse.move(...await pagePoint(rest[0], rest[1]));
       await page.mouse.down();
       await sleep(50);
       await page.mouse.up();
       await sleep(50);
     }
   }
-  const picture = () => page.evaluate(() => {
+  const picture = (on = page) => on.evaluate(() => {
     const canvas = document.getElementById('picture');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let rgb = '';
@@ -153,9 +172,8 @@ try {
     return {width: canvas.width, height: canvas.height, rgb: btoa(rgb)};
   });
   // The page draws in real time: the picture must become the reference within a few seconds.
-  async function expectPicture(name) {
-    await page.mouse.move(800, 1290);
-    const expected = readPng(join(work, `${name}.png`));
+  async function expectPicture(name, expected = readPng(join(work, `${name}.png`))) {
+    await page.mouse.move(800, canvas.top + canvas.height - 1);
     let differing = -1, got = null, where = [];
     for (const end = Date.now() + 8000; Date.now() < end; await sleep(100)) {
       got = await picture();
@@ -169,7 +187,7 @@ try {
       }
       if (differing === 0) break;
     }
-    check(`${name}: the page's picture is the headless screenshot`, differing === 0,
+    check(`${name}: the page's picture is the ${expected.what || 'headless screenshot'}`, differing === 0,
           `(${got?.width}x${got?.height} against ${expected.width}x${expected.height}, ${differing} pixels differ, at ${where.join(' ')})`);
     await page.screenshot({path: join(work, `page-${name}.png`)});
   }
@@ -198,10 +216,10 @@ try {
     }
   }
 
-  await page.goto(url);
   await visit(firstVisit);
 
   // What the page shows is the picture, scaled as the window scales it, in black borders.
+  const Top = Math.floor((canvas.height - 200 * PixelH) / 2);
   const shown = await page.evaluate((top, w, h) => {
     const screen = document.getElementById('screen'), picture = document.getElementById('picture');
     const view = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
@@ -239,6 +257,138 @@ try {
   }
   check('music: the song plays and sounds', music?.playing && music.audio === 'running' &&
         music.loudest > 0.01, JSON.stringify(music));
+
+  // Installable: a manifest with its icons, and the service worker.
+  const installability = await (await page.createCDPSession()).send('Page.getInstallabilityErrors');
+  check('Chromium finds the page installable', installability.installabilityErrors.length === 0,
+        JSON.stringify(installability.installabilityErrors));
+
+  // Hidden, then killed: the page writes its files when it is hidden, and a new browser on the
+  // same profile finds the game. Human against human, from the game kept above: two moves, then
+  // the chess board grid, which only a close (or the page hidden) writes.
+  await page.reload();
+  for (const step of [['wait', 1], ['key', '2'], ['wait', 3.5], ['click', 160, 100], ['wait', 1.5],
+                      ['click', 55, 75], ['click', 75, 75], ['wait', 0.5],
+                      ['move', 120, 2], ['wait', 0.3], ['move', 120, 87], ['wait', 0.3], ['click', 120, 87], ['wait', 0.5],
+                      ['click', 115, 93], ['wait', 0.8], ['click', 160, 132], ['wait', 1]]) await play(step);
+  await page.mouse.move(800, canvas.top + canvas.height - 1);
+  await sleep(300);
+  const twoMoves = {...await picture(), what: 'game of before'};
+  twoMoves.rgb = Buffer.from(twoMoves.rgb, 'base64');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(1000);
+  check('another tab in front hides the page', await page.evaluate(() => document.visibilityState) === 'hidden');
+  const killed = new Promise((done) => browser.process().once('exit', done));
+  browser.process().kill('SIGKILL');
+  await killed;
+  browser = await launchBrowser(join(work, 'profile'), {width: 1600, height: 1300});
+  page = watch(await browser.newPage());
+
+  // Offline: the server stopped, the page starts from what the first visits kept.
+  const port = server.address().port;
+  server.closeAllConnections();
+  await new Promise((done) => server.close(done));
+  server = null;
+  await page.goto(url);
+  await expectPicture('boot');
+  check('offline, the boot question offers its answers as buttons', await page.evaluate(() =>
+    document.getElementById('answer-1')?.textContent === 'MIDI BACKGROUND MUSIC' &&
+    document.getElementById('answer-2')?.textContent === 'NO MUSIC'));
+  await page.screenshot({path: join(work, 'page-offline.png')});
+  server = await servePage(args.page, port);
+  await page.reload();
+  for (const step of [['wait', 1], ['key', '2'], ['wait', 3.5], ['click', 160, 100], ['wait', 1.5]]) await play(step);
+  await expectPicture('killed while hidden', twoMoves);
+
+  // Two tabs: the second does not start while the first plays, and closed, it leaves the
+  // first one's game alone; asked to, it takes the game over, which the first then stores.
+  const elsewhere = (on) => on.evaluate(() => !document.getElementById('elsewhere').hidden &&
+                                              document.getElementById('elsewhere-text').textContent);
+  let second = watch(await browser.newPage());
+  await second.goto(url);
+  await sleep(1500);
+  check('a second tab says that QUINTRIX is open in another tab',
+        await elsewhere(second) === 'QUINTRIX is open in another tab.' &&
+        await second.evaluate(() => window.quintrix === undefined));
+  await second.close();
+  await page.bringToFront();
+  await page.reload();
+  for (const step of [['wait', 1], ['key', '2'], ['wait', 3.5], ['click', 160, 100], ['wait', 1.5]]) await play(step);
+  await expectPicture('first tab after a second one closed', twoMoves);
+  second = watch(await browser.newPage());
+  await second.goto(url);
+  await sleep(1000);
+  await second.click('#play-here');
+  for (const end = Date.now() + 8000; Date.now() < end && !await elsewhere(page);) await sleep(100);
+  check('the first tab stops when the second plays', await elsewhere(page) === 'QUINTRIX is now played in another tab.');
+  page = second;
+  for (const step of [['wait', 1], ['key', '2'], ['wait', 3.5], ['click', 160, 100], ['wait', 1.5]]) await play(step);
+  await expectPicture('second tab taking over', twoMoves);
+
+  // A phone, touch only, upright: the answer's button, a tap on the title picture and a tap on
+  // a cell put a stone there. The page has a profile of its own.
+  {
+    const context = await browser.createBrowserContext();
+    const phone = watch(await context.newPage());
+    await phone.emulate(KnownDevices['Pixel 5']);
+    await phone.goto(url);
+    await phone.waitForSelector('#answer-2', {visible: true, timeout: 15000});
+    await phone.tap('#answer-2');
+    await sleep(3500);
+    const rect = await canvasRect(phone);
+    // Where the picture lies, in page pixels.
+    const area = () => phone.evaluate(() => {
+      const c = document.getElementById('screen'), r = c.getBoundingClientRect(), k = r.width / c.width;
+      const a = window.quintrix.quintrix.pictureArea();
+      return {x: r.left + a.x * k, y: r.top + a.y * k, w: a.w * k, h: a.h * k};
+    });
+    check('the answers go once the question is answered', await phone.evaluate(() => document.getElementById('answers').hidden));
+    await phone.touchscreen.tap(rect.left + rect.width / 2, rect.top + rect.height / 2);
+    await sleep(1500);
+    const a = await area();
+    const cellShows = async (c, r, colour) => {
+      const shot = await picture(phone);
+      const rgb = Buffer.from(shot.rgb, 'base64');
+      for (let y = 10 * r + 1; y < 10 * r + 9; ++y)
+        for (let x = 10 * c + 1; x < 10 * c + 9; ++x)
+          if (rgb.readUIntBE((y * shot.width + x) * 3, 3) === colour) return true;
+      return false;
+    };
+    const tapCell = (c, r) => phone.touchscreen.tap(a.x + (10 * c + 4.5) * a.w / 320, a.y + (10 * r + 4.5) * a.h / 200);
+    await tapCell(17, 3);
+    await sleep(1000);
+    check('a phone: a tap on a cell puts the stone there', await cellShows(17, 3, 0xFF5555), JSON.stringify(a));
+    // Above the first row of cells, a tap opens the menu bar.
+    const before = await picture(phone);
+    await phone.touchscreen.tap(a.x + 40 * a.w / 320, a.y + 4 * a.h / 200);
+    await sleep(1000);
+    const menu = await picture(phone);
+    check('a phone: a tap at the picture\'s top opens the menu bar', menu.rgb !== before.rgb);
+    await phone.screenshot({path: join(work, 'page-phone.png')});
+    await context.close();
+  }
+
+  // A page whose quintrix.wasm is missing says so.
+  {
+    const broken = join(work, 'broken');
+    cpSync(args.page, broken, {recursive: true});
+    rmSync(join(broken, 'quintrix.wasm'));
+    const brokenServer = await servePage(broken, 0);
+    const context = await browser.createBrowserContext();
+    try {
+      const tab = await context.newPage();
+      await tab.goto(`http://127.0.0.1:${brokenServer.address().port}/`);
+      await tab.waitForSelector('#problem', {visible: true, timeout: 15000}).catch(() => {});
+      const said = await tab.evaluate(() => !document.getElementById('problem').hidden &&
+                                             document.getElementById('problem').textContent);
+      check('a missing quintrix.wasm is named', /could not load quintrix\.wasm/.test(said || '') &&
+            /404/.test(said), said);
+    } finally {
+      await context.close();
+      brokenServer.close();
+    }
+  }
 
   check('the page fetched nothing from outside its folder', outside.length === 0, outside.join(' '));
   check('the page logged no errors', errors.length === 0, errors.join(' | '));

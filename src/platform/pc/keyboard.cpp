@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "platform/host/backend.h"
 
@@ -44,6 +45,8 @@ constexpr NamedKey NamedKeys[] = {
     {"F12", "F12", "\0\x86"},
 };
 
+std::vector<KeyAnswer> Answers;
+uint64_t AnswersGeneration = 0;
 }  // namespace
 
 std::string InKey() {
@@ -77,4 +80,17 @@ std::string BiosKeyCode(KeyNames names, std::string_view name) {
     if (own && name == own) return std::string(k.code, k.code[0] == '\0' ? 2 : 1);
   }
   return {};
+}
+
+void AskForKeys(std::vector<KeyAnswer> answers) {
+  Answers = std::move(answers);
+  ++AnswersGeneration;
+}
+
+const std::vector<KeyAnswer>& KeysAskedFor() {
+  return Answers;
+}
+
+uint64_t KeysAskedForGeneration() {
+  return AnswersGeneration;
 }

@@ -1,6 +1,7 @@
 // The keyboard, read one key at a time without waiting.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,3 +27,15 @@ void KeyboardHostClear();
 enum class KeyNames { Short, Page };
 // The BIOS code of the key with this name; "" when there is none.
 std::string BiosKeyCode(KeyNames names, std::string_view name);
+// A question on the text screen that waits for one of a few keys, for a host that can offer its
+// answers as buttons (the web page): each answer's key, its text and the text row it stands on.
+// Empty while no such question waits.
+struct KeyAnswer {
+  std::string key;
+  std::string text;
+  int row = 0;
+};
+void AskForKeys(std::vector<KeyAnswer> answers);
+const std::vector<KeyAnswer>& KeysAskedFor();
+// Grows with every change of the answers.
+uint64_t KeysAskedForGeneration();

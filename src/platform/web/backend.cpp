@@ -27,6 +27,7 @@ namespace {
 constexpr int64_t FrameInterval = 16667;
 constexpr int LongSleepMs = 50;
 
+uint64_t SeenAnswers = 0;
 bool Running = false;
 
 int64_t NowMicroseconds() {
@@ -69,7 +70,18 @@ void Screenshot() {
   quintrix_download_png(pixels, w, h);
 }
 
+// The page shows the answers of a question that waits for a key as buttons.
+void OfferAnswers() {
+  if (KeysAskedForGeneration() == SeenAnswers) return;
+  SeenAnswers = KeysAskedForGeneration();
+  std::string lines;
+  for (const KeyAnswer& answer : KeysAskedFor())
+    lines += answer.key + "\t" + std::to_string(answer.row) + "\t" + answer.text + "\n";
+  quintrix_offer_answers(lines.c_str());
+}
+
 void HandleEvents() {
+  OfferAnswers();
   double numbers[3];
   char text[64];
   while (const int kind = quintrix_take_event(numbers, text, sizeof text)) {
@@ -91,6 +103,9 @@ void HandleEvents() {
         break;
       case WebResize:
         RedrawPicture();
+        break;
+      case WebHide:
+        KeepForClose();
         break;
       case WebClose:
         ForcedEnd();

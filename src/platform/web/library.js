@@ -51,6 +51,14 @@ mergeInto(LibraryManager.library, {
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
            now.getMilliseconds();
   },
+  quintrix_offer_answers: function(answers) {
+    const offered = [];
+    for (const line of UTF8ToString(answers).split('\n')) {
+      const [key, row, text] = line.split('\t');
+      if (text !== undefined) offered.push({key: key, row: Number(row), label: text});
+    }
+    Module.quintrix.offer(offered);
+  },
   quintrix_program_ended: function(status) {
     Module.quintrix.ended(status);
   },

@@ -9,6 +9,7 @@ Module.quintrix = (function() {
   const scaledContext = scaled.getContext('2d');
   const screenContext = screen.getContext('2d');
   let image = null;
+  let area = {x: 0, y: 0, w: 1, h: 1};  // where the picture lies on the canvas
   const events = [];
   // Every event wakes the sleeping game at once, so that it answers without waiting out its
   // sleep.
@@ -32,6 +33,7 @@ Module.quintrix = (function() {
   // Sharp but even, as in the window: blown up by whole pixels, then filtered down to the
   // picture's size, so no pixel row comes out thicker than its neighbours.
   function present(pixels, width, height, x, y, w, h) {
+    area = {x: x, y: y, w: w, h: h};
     if (picture.width !== width || picture.height !== height || !image) {
       picture.width = width;
       picture.height = height;
@@ -186,23 +188,80 @@ Module.quintrix = (function() {
     },
   };
 
-  window.addEventListener('resize', fitCanvas);
-  window.addEventListener('mousemove', (e) => push(1, canvasPosition(e)));
-  screen.addEventListener('mousedown', (e) => {
+  // The boot question's answers (key, label, text row), while it waits for one of them.
+  let answers = [];
+  const answer = (key) => push(3, [0], key);
+  const textRow = (y) => Math.floor((y - area.y) / area.h * 25);
+
+  // On the game's screen a touch above the first row of cells, or above the picture, is a
+  // finger reaching for the menu bar, which opens when the pointer touches the screen's top:
+  // the pointer goes there without a press, which would close the bar at once.
+  const inMenuStrip = (y) => picture.width === 320 && picture.height === 200 && y < area.y + area.h * 10 / 200;
+  let touchInStrip = false;
+  let mouseButtons = 0;
+
+  new ResizeObserver(fitCanvas).observe(screen);
+  screen.addEventListener('pointerdown', (e) => {
     music.unlock();
-    push(2, [e.buttons].concat(canvasPosition(e)));
     e.preventDefault();
+    const [x, y] = canvasPosition(e);
+    if (answers.length > 0 && picture.height === 400) {
+      const row = textRow(y);
+      for (const a of answers) {
+        if (a.row === row) answer(a.key);
+      }
+    }
+    if (e.pointerType === 'touch') {
+      // A tap is a left click where the finger is; a second finger does nothing.
+      if (!e.isPrimary) return;
+      touchInStrip = inMenuStrip(y);
+      if (touchInStrip) push(1, [x, area.y]);
+      else push(2, [1, x, y]);
+      return;
+    }
+    // The mouse keeps its buttons and its moves while held, also outside the canvas.
+    screen.setPointerCapture(e.pointerId);
+    mouseButtons = e.buttons;
+    push(2, [e.buttons, x, y]);
   });
-  window.addEventListener('mouseup', (e) => push(2, [e.buttons].concat(canvasPosition(e))));
+  const release = (e) => {
+    const [x, y] = canvasPosition(e);
+    if (e.pointerType === 'touch') {
+      if (e.isPrimary && !touchInStrip) push(2, [0, x, y]);
+      touchInStrip = false;
+      return;
+    }
+    mouseButtons = e.buttons;
+    push(2, [e.buttons, x, y]);
+  };
+  screen.addEventListener('pointerup', release);
+  screen.addEventListener('pointercancel', release);
+  // Only the pointer over the picture reaches the game: the page's own controls beside it do
+  // not open the menu bar.
+  screen.addEventListener('pointermove', (e) => {
+    if (e.pointerType === 'touch') return;
+    const position = canvasPosition(e);
+    if (e.buttons !== mouseButtons) {
+      mouseButtons = e.buttons;
+      push(2, [e.buttons].concat(position));
+    } else {
+      push(1, position);
+    }
+  });
   screen.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('keydown', (e) => {
     music.unlock();
-    if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
+    if (e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) return;
+    // Windows reports AltGr as Ctrl+Alt: a key that makes a character with both held is typed,
+    // as the window types it; Ctrl alone, and Ctrl+Alt without a character, stay the browser's.
+    const altGraph = e.getModifierState && e.getModifierState('AltGraph') ||
+                     e.ctrlKey && e.altKey && [...e.key].length === 1;
+    if ((e.ctrlKey || e.metaKey) && !altGraph) return;
     e.preventDefault();
-    if (e.key === 'Enter' && e.altKey) {
+    if (e.key === 'Enter' && e.altKey && !altGraph) {
       if (!e.repeat) toggleFullscreen();
     } else if (e.key !== 'PrintScreen') {
-      push(3, [e.altKey ? 1 : 0], e.key);
+      push(3, [e.altKey && !altGraph ? 1 : 0], e.key);
     }
   });
   // Some systems give PrintScreen to a page only as its release.
@@ -219,6 +278,12 @@ Module.quintrix = (function() {
   window.addEventListener('pageshow', (e) => {
     if (e.persisted) location.reload();
   });
+  // A hidden page may never come back: the browser can quit, be killed or discard the tab
+  // without a pagehide. So hiding writes what a close would write, and the game plays on.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') push(7, []);
+  });
+  document.addEventListener('freeze', () => push(7, []));
   fitCanvas();
 
   const quintrix = {
@@ -229,10 +294,15 @@ Module.quintrix = (function() {
     present: present,
     downloadPng: downloadPng,
     music: music,
+    answer: answer,
+    pictureArea: () => area,
+    close: () => push(6, []),
+    offer: (offered) => {
+      answers = offered;
+      if (Module.onAnswers) Module.onAnswers(offered);
+    },
     ended: (status) => {
-      const note = document.getElementById('ended');
-      if (note) note.hidden = false;
-      if (Module.onEnded) Module.onEnded(status);
+      if (Module.onEnded) Module.onEnded(status, Module.quintrixStored());
     },
   };
   return quintrix;
@@ -240,32 +310,50 @@ Module.quintrix = (function() {
 
 // The player's files (OPTIONS.QDX, STATS.QDX, MOVELIST.QDX, quintrix.cfg) live in the
 // browser's IndexedDB through IDBFS, mounted on the user folder that the game, installed in the
-// page, keeps them in ($HOME/.local/share/quintrix; Emscripten's HOME is /home/web_user). They are read in before the game starts, and
-// every file the game replaces or deletes there is stored at once, in a transaction begun before
-// the call returns: the forced end at pagehide writes its files too, and the page may be gone a
-// moment later.
+// page, keeps them in ($HOME/.local/share/quintrix; Emscripten's HOME is /home/web_user). They
+// are read in before the game starts, and every file the game replaces or deletes there is
+// stored at once, in a transaction begun before the call returns: the forced end at pagehide
+// writes its files too, and the page may be gone a moment later. A browser that refuses the
+// storage is said once (Module.onStorageRefused); the game then plays without keeping anything.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
   const folder = '/home/web_user/.local/share/quintrix';
+  let pending = 0, settled = [];
+  const refused = (error) => {
+    console.warn('The game cannot keep its files in this browser:', error);
+    if (Module.onStorageRefused) Module.onStorageRefused();
+  };
+  // Resolves when every file handed to the database so far is in it (or has failed).
+  Module.quintrixStored = () => pending === 0 ? Promise.resolve() : new Promise((done) => settled.push(done));
+  const finish = () => {
+    if (--pending > 0) return;
+    const waiting = settled;
+    settled = [];
+    for (const done of waiting) done();
+  };
   FS.mkdirTree(folder);
   FS.mount(IDBFS, {}, folder);
   addRunDependency('quintrix-files');
   FS.syncfs(true, (error) => {
-    if (error) console.warn('The game cannot keep its files in this browser:', error);
+    if (error) refused(error);
     const database = IDBFS.dbs[folder];
     const inFolder = (path) => typeof path === 'string' && path.startsWith(folder + '/');
     const store = (change) => {
+      ++pending;
       try {
         const transaction = database.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        transaction.oncomplete = finish;
+        transaction.onabort = finish;
         transaction.onerror = (e) => {
-          console.warn('The game cannot keep its files in this browser:', transaction.error);
+          refused(transaction.error);
           e.preventDefault();
         };
         change(transaction.objectStore(IDBFS.DB_STORE_NAME));
         // At once: the page may be on its way out.
         if (transaction.commit) transaction.commit();
       } catch (e) {
-        console.warn('The game cannot keep its files in this browser:', e);
+        refused(e);
+        finish();
       }
     };
     if (database) {

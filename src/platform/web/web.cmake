@@ -51,26 +51,40 @@ target_link_options(quintrix PRIVATE
 set_property(TARGET quintrix APPEND PROPERTY LINK_DEPENDS
   ${WEB_PARTS}/library.js ${WEB_PARTS}/pre.js ${WEB_DATA_FILES})
 
-# The page beside the program: the page itself, the synthesizer and the SoundFont.
+# The page beside the program: the page itself, its manifest and icons, the synthesizer and the
+# SoundFont.
 set(PAGE_FILES
   ${WEB_PARTS}/index.html
+  ${WEB_PARTS}/page.js
+  ${WEB_PARTS}/quintrix.webmanifest
   ${JS_SYNTHESIZER}/dist/js-synthesizer.min.js
   ${JS_SYNTHESIZER}/externals/libfluidsynth-2.4.6.js
   ${JS_SYNTHESIZER}/externals/LICENSE.fluidsynth.txt)
 set(PAGE_OUTPUTS "")
-foreach(file ${PAGE_FILES})
+set(PAGE_NAMES quintrix.js quintrix.wasm quintrix.data)
+# The icons keep the size in their names: icon-192.png, icon-512.png.
+foreach(file ${PAGE_FILES} ${WEB_ICONS})
   get_filename_component(name ${file} NAME)
+  string(REGEX REPLACE "^quintrix-([0-9]+)[.]png$" "icon-\\1.png" name ${name})
   add_custom_command(OUTPUT ${QUINTRIX_WEB_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${QUINTRIX_WEB_DIR}/${name}
     DEPENDS ${file} VERBATIM)
   list(APPEND PAGE_OUTPUTS ${QUINTRIX_WEB_DIR}/${name})
+  list(APPEND PAGE_NAMES ${name})
 endforeach()
+set(PAGE_LATER "")
 if(EXISTS ${WEB_SOUNDFONT})
   add_custom_command(OUTPUT ${QUINTRIX_WEB_DIR}/soundfont.sf2
     COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SOUNDFONT} ${QUINTRIX_WEB_DIR}/soundfont.sf2
     DEPENDS ${WEB_SOUNDFONT} VERBATIM)
   list(APPEND PAGE_OUTPUTS ${QUINTRIX_WEB_DIR}/soundfont.sf2)
+  set(PAGE_LATER soundfont.sf2)
 else()
   message(WARNING "SoundFont ${WEB_SOUNDFONT} not found: the page's music will stay silent")
 endif()
-add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})
+# The service worker and the list of sizes, once every other file is there.
+add_custom_command(OUTPUT ${QUINTRIX_WEB_DIR}/sw.js ${QUINTRIX_WEB_DIR}/files.json
+  COMMAND ${CMAKE_COMMAND} -DDIR=${QUINTRIX_WEB_DIR} "-DFILES=${PAGE_NAMES}" "-DLATER=${PAGE_LATER}"
+          -DTEMPLATE=${WEB_PARTS}/sw.js -P ${WEB_PARTS}/page_files.cmake
+  DEPENDS quintrix ${PAGE_OUTPUTS} ${WEB_PARTS}/sw.js ${WEB_PARTS}/page_files.cmake VERBATIM)
+add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS} ${QUINTRIX_WEB_DIR}/sw.js)

@@ -21,6 +21,9 @@ void quintrix_synth_stop();
 int quintrix_synth_playing();
 void quintrix_synth_close();
 void quintrix_sleep(int ms);  // the browser runs meanwhile
+// The answers of the question that waits for a key, one "key\trow\ttext" line each; empty when
+// none waits.
+void quintrix_offer_answers(const char* answers);
 }
 
 // Host events, as library.js queues them.
@@ -31,7 +34,8 @@ enum WebEvent {
   WebKey = 3,          // the key's name (KeyboardEvent.key), alt held
   WebScreenshot = 4,
   WebResize = 5,
-  WebClose = 6,  // the page is being left (pagehide)
+  WebClose = 6,  // the page is being left (pagehide), or another tab takes the game over
+  WebHide = 7,   // the page was hidden: it may never be shown again
 };
 
 // Its services, for StartPlatform.
