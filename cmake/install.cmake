@@ -4,7 +4,7 @@
 # the same tree into a Debian package.
 
 # The programs a player uses, installed when the build has them.
-set(QUINTRIX_INSTALLED_PROGRAMS quintrix pbrain-quintrix)
+set(QUINTRIX_INSTALLED_PROGRAMS quintrix pbrain-quintrix pbrain-quintrix-master)
 foreach(program ${QUINTRIX_INSTALLED_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -39,8 +39,10 @@ add_custom_command(OUTPUT ${QUINTRIX_PACKED}/quintrix.6.gz ${QUINTRIX_PACKED}/pb
   COMMENT "Packing the manual pages and the changelog")
 add_custom_target(packed ALL DEPENDS ${QUINTRIX_PACKED}/quintrix.6.gz
   ${QUINTRIX_PACKED}/pbrain-quintrix.6.gz ${QUINTRIX_PACKED}/changelog.gz)
+# The master brain is the same program and has the same page, by a link.
+file(CREATE_LINK pbrain-quintrix.6.gz ${QUINTRIX_PACKED}/pbrain-quintrix-master.6.gz SYMBOLIC)
 install(FILES ${QUINTRIX_PACKED}/quintrix.6.gz ${QUINTRIX_PACKED}/pbrain-quintrix.6.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  ${QUINTRIX_PACKED}/pbrain-quintrix-master.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${QUINTRIX_PACKED}/changelog.gz ${CMAKE_SOURCE_DIR}/data/desktop/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

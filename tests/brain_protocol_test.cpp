@@ -1,11 +1,13 @@
 // The computer player behind the brain protocol: every command, its errors, the line ends, and
-// whole games that must be the game's own.
+// whole games that must be the game's own. The master level answers every command as the
+// classic does; the tests that do not concern the classic's own moves run on both.
 #include "ai/brain_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -21,16 +23,41 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The level the sessions below start at. The master is held to a few hundred nodes a move and a
+// small table: quick, and the same move every time.
+BrainLevel Level = BrainLevel::Classic;
+
+std::string Prelude() {
+  return Level == BrainLevel::Master ? "INFO max_node 100\nINFO max_memory 2000000\n" : "";
+}
+
+std::string About() {
+  return std::string("name=\"QUINTRIX ") + (Level == BrainLevel::Master ? "master" : "classic") +
+         "\", version=\"" QUINTRIX_VERSION
+         "\", author=\"The Quintrix Team\", country=\"unknown\", "
+         "www=\"www.quintrix.example\", email=\"team@quintrix.example\"";
+}
+
+class BothLevels : public ::testing::TestWithParam<BrainLevel> {
+ protected:
+  void SetUp() override { Level = GetParam(); }
+  void TearDown() override { Level = BrainLevel::Classic; }
+};
+
+std::string LevelName(const ::testing::TestParamInfo<BrainLevel>& info) {
+  return info.param == BrainLevel::Master ? "Master" : "Classic";
+}
+
 bool IsChatter(const std::string& line) {
   return line.rfind("MESSAGE ", 0) == 0 || line.rfind("DEBUG ", 0) == 0;
 }
 
 // The replies to a whole input from a fresh session, without MESSAGE and DEBUG lines.
 Lines Session(const std::string& input, int seed = 1) {
-  BrainReset();
+  BrainReset(Level);
   Randomize(static_cast<float>(seed));
   Lines replies, answers;
-  BrainFeed(input, replies);
+  BrainFeed(Prelude() + input, replies);
   BrainFeedEnd(replies);
   for (const std::string& line : replies) {
     if (!IsChatter(line)) answers.push_back(line);
@@ -57,10 +84,11 @@ std::string Error(const Lines& lines) {
   return lines.size() == 1 && lines[0].rfind("ERROR ", 0) == 0 ? "ERROR" : "not one ERROR";
 }
 
-TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
+TEST_P(BothLevels, RefusesWhatItCannotPlayAndSaysWhy) {
   struct Case {
     std::string input;
     Lines expected;
+    std::optional<Lines> master = std::nullopt;  // where the master's answer differs
   };
   const Case cases[] = {
       {"BEGIN\n", {"ERROR no board yet: START comes first"}},
@@ -96,33 +124,48 @@ TEST(BrainProtocol, RefusesWhatItCannotPlayAndSaysWhy) {
        {"ERROR START takes the board's size, not \"" + std::string(40, '7') + "...\""}},
       {"\n  \n\t\n", {}},
       {std::string(5000, 'x') + "\nABOUT\n",
-       {"ERROR a line longer than 4096 characters is not read",
-        "name=\"QUINTRIX\", version=\"" QUINTRIX_VERSION
-        "\", author=\"The Quintrix Team\", country=\"unknown\", "
-        "www=\"www.quintrix.example\", email=\"team@quintrix.example\""}},
+       {"ERROR a line longer than 4096 characters is not read", About()}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Session(c.input), c.expected) << c.input;
+  for (const Case& c : cases) {
+    const Lines& expected = Level == BrainLevel::Master && c.master ? *c.master : c.expected;
+    EXPECT_EQ(Session(c.input), expected) << c.input;
+  }
 }
 
 // INFO is never answered, not even when it is wrong: a manager reads no reply to it and would
 // take a stale one for the answer to its next command. A MESSAGE says what is wrong.
-TEST(BrainProtocol, InfoIsNeverAnsweredAndItsProblemsAreOneMessageEach) {
+TEST_P(BothLevels, InfoIsNeverAnsweredAndItsProblemsAreOneMessageEach) {
   struct Case {
     std::string input;
-    std::string message;  // empty: none
+    std::string message;                               // empty: none
+    std::optional<std::string> master = std::nullopt;  // where the master's message differs
   };
+  const std::string masterRules =
+      " is not played: rules 0 (five or more), 1 (exactly five) and "
+      "4 (renju) are";
   const Case cases[] = {
       {"INFO timeout_turn 5000\nINFO timeout_match 0\nINFO max_memory 83886080\n"
        "INFO time_left -20\nINFO game_type 3\nINFO rule 0\nINFO folder /tmp/x y\n"
        "INFO evaluate 3,4\nINFO some_new_key 1\nINFO quintrix_iq 0\nINFO quintrix_strategy 1\n"
-       "INFO quintrix_density 0\nINFO quintrix_seed 16777216\nINFO\n",
+       "INFO quintrix_density 0\nINFO quintrix_seed 16777216\nINFO\nINFO max_node 1000\n"
+       "INFO max_depth 40\nINFO thread_num 4\nINFO max_memory 0\nINFO quintrix_level "
+       "classic\nINFO quintrix_level MASTER\n",
        ""},
       {"INFO timeout_turn -1\n",
        "INFO timeout_turn takes a whole number from 0 to 9223372036854775807, not \"-1\""},
       {"INFO game_type 4\n", "INFO game_type takes a whole number from 0 to 3, not \"4\""},
       {"INFO rule x\n", "INFO rule takes a whole number from 0 to 2147483647, not \"x\""},
-      {"INFO rule 1\n", "rule 1 is not played: only rule 0, five or more in a row wins"},
-      {"INFO rule 4\n", "rule 4 is not played: only rule 0, five or more in a row wins"},
+      {"INFO rule 1\n", "rule 1 is not played: only rule 0, five or more in a row wins", ""},
+      {"INFO rule 4\n", "rule 4 is not played: only rule 0, five or more in a row wins", ""},
+      {"INFO rule 2\n", "rule 2 is not played: only rule 0, five or more in a row wins",
+       "rule 2" + masterRules},
+      {"INFO max_depth 41\n", "INFO max_depth takes a whole number from 0 to 40, not \"41\""},
+      {"INFO max_node -1\n",
+       "INFO max_node takes a whole number from 0 to 9223372036854775807, not \"-1\""},
+      {"INFO thread_num x\n",
+       "INFO thread_num takes a whole number from 0 to 2147483647, not \"x\""},
+      {"INFO quintrix_level expert\n",
+       "INFO quintrix_level takes classic or master, not \"expert\""},
       {"INFO quintrix_iq 101\n",
        "INFO quintrix_iq takes a whole number from 0 to 100, not \"101\""},
       {"INFO quintrix_strategy\n",
@@ -133,8 +176,9 @@ TEST(BrainProtocol, InfoIsNeverAnsweredAndItsProblemsAreOneMessageEach) {
        "INFO quintrix_seed takes a whole number from 0 to 16777216, not \"?[2J\""},
   };
   for (const Case& c : cases) {
+    const std::string& message = Level == BrainLevel::Master && c.master ? *c.master : c.message;
     for (const std::string& before : {std::string(), std::string("START 15\n")}) {
-      BrainReset();
+      BrainReset(Level);
       Lines replies;
       BrainFeed(before + c.input, replies);
       if (!before.empty()) {
@@ -142,17 +186,23 @@ TEST(BrainProtocol, InfoIsNeverAnsweredAndItsProblemsAreOneMessageEach) {
         EXPECT_EQ(replies[0], "OK");
         replies.erase(replies.begin());
       }
-      EXPECT_EQ(replies, c.message.empty() ? Lines{} : Lines{"MESSAGE " + c.message}) << c.input;
+      EXPECT_EQ(replies, message.empty() ? Lines{} : Lines{"MESSAGE " + message}) << c.input;
     }
   }
 }
 
 // A rule the computer cannot play is refused where the manager waits for an answer, once for
 // each command, and no move is made; back at rule 0 the game goes on from where it stood.
-TEST(BrainProtocol, AnUnplayableRuleRefusesEveryMoveUntilRuleZero) {
-  for (const std::string rule : {"1", "2", "4"}) {
+TEST_P(BothLevels, AnUnplayableRuleRefusesEveryMoveUntilRuleZero) {
+  const std::vector<std::string> rules = Level == BrainLevel::Master
+                                             ? std::vector<std::string>{"2", "3", "8"}
+                                             : std::vector<std::string>{"1", "2", "4"};
+  for (const std::string& rule : rules) {
     const std::string refused =
-        "ERROR rule " + rule + " is not played: only rule 0, five or more in a row wins";
+        "ERROR rule " + rule +
+        (Level == BrainLevel::Master
+             ? " is not played: rules 0 (five or more), 1 (exactly five) and 4 (renju) are"
+             : " is not played: only rule 0, five or more in a row wins");
     EXPECT_EQ(Session("START 15\nTURN 7,7\nINFO rule " + rule + "\n").size(), 2u);
     EXPECT_EQ(More("BEGIN\n"), Lines{refused}) << rule;
     EXPECT_EQ(More("TURN 3,3\n"), Lines{refused}) << rule;
@@ -170,7 +220,7 @@ TEST(BrainProtocol, AnUnplayableRuleRefusesEveryMoveUntilRuleZero) {
 
 // A BOARD is taken as a whole or not at all: one ERROR and no move for any bad line or for a
 // position no game can reach, and the game stays as it was.
-TEST(BrainProtocol, ABoardThatCannotBeTakenGetsOneErrorAndNoMove) {
+TEST_P(BothLevels, ABoardThatCannotBeTakenGetsOneErrorAndNoMove) {
   struct Case {
     std::string stones;
     std::string error;  // empty: a move
@@ -210,7 +260,7 @@ TEST(BrainProtocol, ABoardThatCannotBeTakenGetsOneErrorAndNoMove) {
   }
 }
 
-TEST(BrainProtocol, EveryLineEndAndAnyChunkingGiveTheSameSession) {
+TEST_P(BothLevels, EveryLineEndAndAnyChunkingGiveTheSameSession) {
   const Lines script = {"START 15",     "INFO quintrix_seed 7",
                         "TURN 7,7",     "TURN 8,8",
                         "TAKEBACK 8,8", "TURN 6,6",
@@ -226,10 +276,10 @@ TEST(BrainProtocol, EveryLineEndAndAnyChunkingGiveTheSameSession) {
   EXPECT_EQ(Session(crlf), expected);
   EXPECT_EQ(Session(cr), expected);
   // Fed a byte at a time, a CR LF split between two reads is still one line end.
-  BrainReset();
+  BrainReset(Level);
   Randomize(1);
   Lines bytewise;
-  for (const char ch : crlf) {
+  for (const char ch : Prelude() + crlf) {
     for (const std::string& line : More(std::string(1, ch))) bytewise.push_back(line);
   }
   EXPECT_EQ(bytewise, expected);
@@ -238,8 +288,8 @@ TEST(BrainProtocol, EveryLineEndAndAnyChunkingGiveTheSameSession) {
   EXPECT_EQ(lastWithoutEnd, expected);
 }
 
-TEST(BrainProtocol, EndStopsTheSession) {
-  BrainReset();
+TEST_P(BothLevels, EndStopsTheSession) {
+  BrainReset(Level);
   Lines replies;
   EXPECT_FALSE(BrainFeed("START 15\nEND\nABOUT\n", replies));
   EXPECT_EQ(replies, Lines{"OK"});
@@ -247,11 +297,11 @@ TEST(BrainProtocol, EndStopsTheSession) {
   BrainFeedEnd(replies);
   EXPECT_EQ(replies, Lines{"OK"});
   // END inside a BOARD ends too.
-  BrainReset();
+  BrainReset(Level);
   EXPECT_FALSE(BrainFeed("START 15\nBOARD\n1,1,1\nEND\nDONE\n", replies));
 }
 
-TEST(BrainProtocol, ACommandInsideABoardDropsTheUnfinishedBoardAndIsCarriedOut) {
+TEST_P(BothLevels, ACommandInsideABoardDropsTheUnfinishedBoardAndIsCarriedOut) {
   const std::string dropped = " before DONE: the unfinished BOARD is not taken";
   EXPECT_EQ(Session("START 15\nBOARD\n1,1,1\nrestart\n"),
             (Lines{"OK", "ERROR RESTART" + dropped, "OK"}));
@@ -274,7 +324,7 @@ TEST(BrainProtocol, ACommandInsideABoardDropsTheUnfinishedBoardAndIsCarriedOut) 
   EXPECT_EQ(r, (Lines{"ERROR BOARD" + dropped, "4,0"}));
 }
 
-TEST(BrainProtocol, TurnTakebackAndRestartKeepTheBoardRight) {
+TEST_P(BothLevels, TurnTakebackAndRestartKeepTheBoardRight) {
   Lines r = Session("START 5\nTURN 2,2\n");
   ASSERT_EQ(r.size(), 2u);
   int x = 0, y = 0;
@@ -295,7 +345,7 @@ TEST(BrainProtocol, TurnTakebackAndRestartKeepTheBoardRight) {
 }
 
 // The brain plays on a field of its own: the game's field, move and settings stay as they were.
-TEST(BrainProtocol, TheGamesFieldAndSettingsAreLeftAlone) {
+TEST_P(BothLevels, TheGamesFieldAndSettingsAreLeftAlone) {
   ClearBoard();
   MoveCount = 0, MoveColumn = MoveRow = 0, CurrentPlayer = 1;
   ComputerIQ = 30, Strategy = 0, SpecialDensity = 0;
@@ -312,7 +362,7 @@ TEST(BrainProtocol, TheGamesFieldAndSettingsAreLeftAlone) {
   EXPECT_EQ(ComputerIQ + Strategy + SpecialDensity, 30);
 }
 
-TEST(BrainProtocol, AFullBoardIsAnErrorAndTheLastFreeCellIsPlayed) {
+TEST_P(BothLevels, AFullBoardIsAnErrorAndTheLastFreeCellIsPlayed) {
   // 5 x 5 in stripes of two, no five anywhere, 0,0 free.
   std::string board = "START 5\nBOARD\n";
   for (int x = 0; x < 5; ++x) {
@@ -383,7 +433,7 @@ TEST(BrainProtocol, OnTheGamesFieldItPlaysTheGamesOwnGame) {
 
 // The brain against a scripted opponent that plays a random free cell: every answer is a free
 // cell of the board, and the game ends with the first five.
-TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
+TEST_P(BothLevels, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
   const std::pair<int, int> sizes[] = {{15, 15}, {20, 20}, {30, 18}, {30, 30}, {5, 30}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
@@ -422,17 +472,22 @@ TEST(BrainProtocol, WholeGamesAgainstAScriptedOpponentEndWithAFive) {
 
 // Thousands of commands drawn at random, good and bad, against a board kept beside the brain:
 // every command gets the replies it should, and every move names a free cell of the board.
-TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
+TEST_P(BothLevels, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
   constexpr int MostColumns = 30, MostRows = 30;
   std::mt19937 random(2024);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   int width = 0, height = 0, rule = 0;
   std::map<std::pair<int, int>, int> stones;  // 1 the brain's, 2 the opponent's
   auto onBoard = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
+  // The master plays exactly five and renju too.
+  auto playable = [&]() {
+    return rule == 0 || (Level == BrainLevel::Master && (rule == 1 || rule == 4));
+  };
   auto cell = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
   const char* ends[] = {"\n", "\r\n", "\r"};
-  BrainReset();
+  BrainReset(Level);
   Randomize(5);
+  More(Prelude());
   for (int step = 0; step < 3000; ++step) {
     std::vector<std::string> lines;
     // What the replies must be: the number of ERROR lines, and whether a move (or, on a full
@@ -458,7 +513,7 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
       case 3: {
         const int x = below(width + 2) - 1, y = below(height + 2) - 1;
         lines.push_back(below(20) ? "TURN " + cell(x, y) : "TURN " + std::to_string(x));
-        if (!board || rule != 0 || lines[0].find(',') == std::string::npos || !onBoard(x, y) ||
+        if (!board || !playable() || lines[0].find(',') == std::string::npos || !onBoard(x, y) ||
             stones.count({x, y})) {
           errors = 1;
         } else {
@@ -469,7 +524,7 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
       }
       case 4:
         lines.push_back("BEGIN");
-        move = board && rule == 0;
+        move = board && playable();
         errors = move ? 0 : 1;
         break;
       case 5: {
@@ -509,7 +564,7 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
         }
         lines.push_back("DONE");
         const bool fits = counts[1] == counts[2] || counts[1] + 1 == counts[2];
-        if (board && !bad && fits && rule == 0) {
+        if (board && !bad && fits && playable()) {
           stones = read;
           move = true;
         } else {
@@ -583,5 +638,26 @@ TEST(BrainProtocol, RandomSessionsNeverCrashAndNeverPlayAWrongMove) {
     stones[{x, y}] = 1;
   }
 }
+
+// The manager's rule reaches the master: six in a row wins in freestyle only, and is a forbidden
+// overline for Black in renju.
+TEST(BrainProtocol, TheMasterPlaysTheRuleItIsGiven) {
+  Level = BrainLevel::Master;
+  const std::string board =
+      "START 15\nBOARD\n0,0,1\n1,0,1\n2,0,1\n4,0,1\n5,0,1\n0,9,2\n3,9,2\n6,9,2\n9,9,2\n"
+      "12,9,2\nDONE\n";
+  EXPECT_EQ(Session("INFO rule 0\n" + board), (Lines{"OK", "3,0"}));
+  for (const char* rule : {"1", "4"}) {
+    const Lines r = Session(std::string("INFO rule ") + rule + "\n" + board);
+    ASSERT_EQ(r.size(), 2u) << rule;
+    int x = 0, y = 0;
+    EXPECT_TRUE(ParseMove(r[1], x, y)) << rule << ": " << r[1];
+    EXPECT_NE(r[1], "3,0") << rule;
+  }
+  Level = BrainLevel::Classic;
+}
+
+INSTANTIATE_TEST_SUITE_P(BrainProtocol, BothLevels,
+                         ::testing::Values(BrainLevel::Classic, BrainLevel::Master), LevelName);
 
 }  // namespace

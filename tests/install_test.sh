@@ -25,11 +25,13 @@ DESTDIR=$work/stage cmake --install "$build" --prefix /opt/quintrix >"$work/inst
 prefix=$work/stage/opt/quintrix
 
 # What a player gets, and what stays in the build.
-for f in bin/quintrix bin/pbrain-quintrix share/quintrix/QUINTRIX.FNT share/quintrix/MENUBAR1.QDX \
+for f in bin/quintrix bin/pbrain-quintrix bin/pbrain-quintrix-master share/quintrix/QUINTRIX.FNT \
+    share/quintrix/MENUBAR1.QDX \
     share/quintrix/MENUBAR2.QDX share/quintrix/LOGO.QDX share/quintrix/THANKS.QDX \
     share/quintrix/whatage.qdx share/quintrix/mmbimprs.qdx \
     share/applications/org.quintrix.Quintrix.desktop \
     share/metainfo/org.quintrix.Quintrix.metainfo.xml share/man/man6/quintrix.6.gz \
+    share/man/man6/pbrain-quintrix-master.6.gz \
     share/doc/quintrix/copyright; do
   check "installed $f" test -s "$prefix/$f"
 done

@@ -1,10 +1,11 @@
-// pbrain-quintrix as a board program or match runner meets it: a process on pipes, and whole
-// games of two such processes refereed by quintrix-brain-match.
+// pbrain-quintrix and pbrain-quintrix-master as a board program or match runner meets them: a
+// process on pipes, and whole games of two such processes refereed by quintrix-brain-match.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -31,22 +32,32 @@ Outcome RunProgram(const std::string& command, const std::string& input) {
   return run;
 }
 
-std::string Brain() {
-  return "'" + GameFile("pbrain-quintrix") + "'";
-}
-
 std::string Match(const std::string& arguments) {
   return "'" + GameFile("quintrix-brain-match") + "' " + arguments;
 }
 
-class Pbrain : public ::testing::Test {
+// Both programs answer every command alike; ABOUT tells which is which.
+class Pbrain : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(GameFile(GetParam()))) GTEST_SKIP() << "not built";
+  }
+  std::string Name() const { return GetParam(); }
+  std::string Brain() const { return "'" + GameFile(GetParam()) + "'"; }
+  std::string AboutStart() const {
+    return std::string("name=\"QUINTRIX ") +
+           (GetParam() == "pbrain-quintrix-master" ? "master" : "classic") + "\"";
+  }
+};
+
+class BrainMatch : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(GameFile("pbrain-quintrix"))) GTEST_SKIP() << "not built";
   }
 };
 
-TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
+TEST_P(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
   const Outcome run = RunProgram(Brain(),
                                  "ABOUT\r\nINFO quintrix_seed 3\rSTART 15\nTURN 7,7\r\nTURN 7,7\r"
                                  "WHAT\nEND\r\nABOUT\r\n");
@@ -57,7 +68,7 @@ TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
     if (line.rfind("MESSAGE ", 0) != 0 && line.rfind("DEBUG ", 0) != 0) answers.push_back(line);
   }
   ASSERT_EQ(answers.size(), 5u);
-  EXPECT_EQ(answers[0].rfind("name=\"QUINTRIX\"", 0), 0u) << answers[0];
+  EXPECT_EQ(answers[0].rfind(AboutStart(), 0), 0u) << answers[0];
   EXPECT_EQ(answers[1], "OK");
   int x = -1, y = -1;
   EXPECT_EQ(std::sscanf(answers[2].c_str(), "%d,%d", &x, &y), 2) << answers[2];
@@ -69,22 +80,21 @@ TEST_F(Pbrain, AnswersAScriptWithMixedLineEndsAndEndsOnEnd) {
 }
 
 // Asked from a terminal, the brain answers as the game does, and never starts the protocol.
-TEST_F(Pbrain, AnswersHelpAndVersionAndRefusesOtherOptions) {
+TEST_P(Pbrain, AnswersHelpAndVersionAndRefusesOtherOptions) {
   struct Case {
     std::string arguments;
     int status;
     std::vector<std::string> firstLines;
   };
   const Case cases[] = {
-      {"--help", 0, {"Usage: pbrain-quintrix [OPTION]"}},
-      {"-h", 0, {"Usage: pbrain-quintrix [OPTION]"}},
-      {"--version", 0, {"pbrain-quintrix " QUINTRIX_VERSION}},
-      {"--version --bogus", 0, {"pbrain-quintrix " QUINTRIX_VERSION}},
+      {"--help", 0, {"Usage: " + Name() + " [OPTION]"}},
+      {"-h", 0, {"Usage: " + Name() + " [OPTION]"}},
+      {"--version", 0, {Name() + " " QUINTRIX_VERSION}},
+      {"--version --bogus", 0, {Name() + " " QUINTRIX_VERSION}},
       {"--bogus",
        2,
-       {"pbrain-quintrix: unknown option '--bogus'",
-        "Try 'pbrain-quintrix --help' for the options."}},
-      {"15", 2, {"pbrain-quintrix: unknown option '15'"}},
+       {Name() + ": unknown option '--bogus'", "Try '" + Name() + " --help' for the options."}},
+      {"15", 2, {Name() + ": unknown option '15'"}},
   };
   for (const Case& c : cases) {
     // Protocol input waiting on stdin is not read: the brain ends before it.
@@ -100,52 +110,105 @@ TEST_F(Pbrain, AnswersHelpAndVersionAndRefusesOtherOptions) {
   EXPECT_NE(about.lines[0].find(", version=\"" QUINTRIX_VERSION "\","), std::string::npos);
 }
 
-TEST_F(Pbrain, WaitsOnAPipeThatDoesNotBlockAndSaysWhenItCannotRead) {
-  // Some managers hand the brain a pipe set not to block; finding it empty is not its end.
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
-  const std::string path = GameFile("pbrain-quintrix");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    execl(path.c_str(), path.c_str(), nullptr);
-    _exit(127);
+// The brain as a child process on two pipes, for a conversation line by line.
+class BrainProcess {
+ public:
+  BrainProcess(const std::string& path, bool nonBlockingInput) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    if (nonBlockingInput) fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+      execl(path.c_str(), path.c_str(), nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toBrain_ = in[1];
+    fromBrain_ = out[0];
+    previous_ = std::signal(SIGPIPE, SIG_IGN);  // a brain that left must not end the test
   }
-  close(in[0]);
-  close(out[1]);
-  auto say = [&](const std::string& text) {
-    return write(in[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  };
-  auto answer = [&]() {
+  ~BrainProcess() { Wait(); }
+  bool Started() const { return child_ > 0; }
+  bool Say(const std::string& text) {
+    return write(toBrain_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  std::string Line() {
     std::string line;
-    for (char ch = 0; read(out[0], &ch, 1) == 1 && ch != '\n';) line += ch;
+    for (char ch = 0; read(fromBrain_, &ch, 1) == 1 && ch != '\n';) line += ch;
     return line;
-  };
-  const auto previous = std::signal(SIGPIPE, SIG_IGN);  // a brain that left must not end the test
-  EXPECT_TRUE(say("START 15\n"));
-  EXPECT_EQ(answer(), "OK");
+  }
+  // The next line that is neither MESSAGE nor DEBUG.
+  std::string Answer() {
+    for (;;) {
+      const std::string line = Line();
+      if (line.rfind("MESSAGE ", 0) != 0 && line.rfind("DEBUG ", 0) != 0) return line;
+    }
+  }
+  // Closes the pipes and waits for the brain's end: its status.
+  int Wait() {
+    if (child_ <= 0) return -1;
+    close(toBrain_);
+    close(fromBrain_);
+    std::signal(SIGPIPE, previous_);
+    int status = -1;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int toBrain_ = -1, fromBrain_ = -1;
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST_P(Pbrain, WaitsOnAPipeThatDoesNotBlockAndSaysWhenItCannotRead) {
+  // Some managers hand the brain a pipe set not to block; finding it empty is not its end.
+  BrainProcess brain(GameFile(GetParam()), true);
+  ASSERT_TRUE(brain.Started());
+  EXPECT_TRUE(brain.Say("START 15\n"));
+  EXPECT_EQ(brain.Line(), "OK");
   usleep(100000);  // the brain finds the pipe empty meanwhile
-  EXPECT_TRUE(say("ABOUT\nEND\n"));
-  EXPECT_EQ(answer().rfind("name=\"QUINTRIX\"", 0), 0u);
-  std::signal(SIGPIPE, previous);
-  close(in[1]);
-  close(out[0]);
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(brain.Say("ABOUT\nEND\n"));
+  EXPECT_EQ(brain.Line().rfind(AboutStart(), 0), 0u);
+  const int status = brain.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // No input at all to read is a failure, not the end of a session.
   const Outcome closed = RunProgram("sh -c \"exec " + Brain() + " <&-\"", "");
   EXPECT_EQ(closed.status, 1);
   ASSERT_EQ(closed.lines.size(), 1u);
-  EXPECT_EQ(closed.lines[0], "pbrain-quintrix: cannot read the commands: Bad file descriptor");
+  EXPECT_EQ(closed.lines[0], Name() + ": cannot read the commands: Bad file descriptor");
 }
 
-TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {
+// A YXSTOP while the brain thinks gets its move at once, long before the turn's time is up; it
+// is no command to answer of its own, and the session goes on.
+TEST_P(Pbrain, AYxstopGetsTheMoveAtOnce) {
+  BrainProcess brain(GameFile(GetParam()), false);
+  ASSERT_TRUE(brain.Started());
+  EXPECT_TRUE(brain.Say("START 15\nINFO timeout_turn 60000\nINFO timeout_match 0\n"));
+  EXPECT_EQ(brain.Line(), "OK");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(brain.Say("TURN 7,7\n"));
+  usleep(100000);  // the master is thinking by now
+  EXPECT_TRUE(brain.Say("YXSTOP\nABOUT\n"));
+  const std::string move = brain.Answer();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  int x = -1, y = -1;
+  EXPECT_EQ(std::sscanf(move.c_str(), "%d,%d", &x, &y), 2) << move;
+  // Unstopped, the master would think for half a minute.
+  EXPECT_LT(seconds, 15) << move;
+  EXPECT_EQ(brain.Answer().rfind(AboutStart(), 0), 0u);
+  EXPECT_TRUE(brain.Say("END\n"));
+  const int status = brain.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(BrainMatch, TwoBrainsPlayWholeGamesWithoutAFoul) {
   // The match runner plays each game to a five or a full board and checks every answer: on the
   // board, free, in time.
   const struct {
@@ -177,7 +240,7 @@ TEST_F(Pbrain, TwoBrainsPlayWholeGamesWithoutAFoul) {
   }
 }
 
-TEST_F(Pbrain, TheMatchRunnerCatchesABrainThatDoesNotAnswerMoves) {
+TEST_F(BrainMatch, TheMatchRunnerCatchesABrainThatDoesNotAnswerMoves) {
   // cat repeats every command: START is not answered with OK, BEGIN not with a move.
   const Outcome run =
       RunProgram(Match("games 2 width 15 height 15 timeout 2000 brain2 /bin/cat"), "");
@@ -188,5 +251,12 @@ TEST_F(Pbrain, TheMatchRunnerCatchesABrainThatDoesNotAnswerMoves) {
   EXPECT_EQ(run.lines[1].rfind("game 2 first 2 winner 1 moves 0 foul 2: START: answered ", 0), 0u)
       << run.lines[1];
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Pbrain,
+                         ::testing::Values("pbrain-quintrix", "pbrain-quintrix-master"),
+                         [](const auto& info) {
+                           return std::string(info.param == "pbrain-quintrix" ? "Classic"
+                                                                              : "Master");
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ai/line_pattern.h"
+#include "ai/master_player.h"
 #include "ai/move_choice.h"
 #include "common/trim.h"
 #include "core/field.h"
@@ -38,6 +39,16 @@ int64_t BrainRule = 0;
 int16_t BrainIQ = 100;
 int16_t BrainStrategy = 2;
 int16_t BrainDensity = 1;
+
+BrainLevel Level = BrainLevel::Classic;
+// What the manager allows the master: its clock, the most nodes and depth of a move (0: not
+// given), and the engine that keeps its table from move to move.
+MasterClock Clock;
+bool ClockGiven = false;
+uint64_t MostNodes = 0;
+int MostDepth = 0;
+MasterPlayer Master;
+std::function<bool()> Interrupted;
 
 // BOARD ... DONE: the stones read so far, or a board that is refused as a whole; the first bad
 // line's problem and how many bad lines followed it, told once at DONE.
@@ -150,16 +161,61 @@ const char* StrategyName(int16_t strategy) {
   return strategy == 0 ? "Balanced" : strategy == 1 ? "Defensive" : "Offensive";
 }
 
+const char* LevelName() {
+  return Level == BrainLevel::Master ? "master" : "classic";
+}
+
+std::string MasterCells(const std::vector<MasterMove>& moves) {
+  std::string text;
+  for (const MasterMove& move : moves) text += (text.empty() ? "" : " ") + Cell(move.x, move.y);
+  return text;
+}
+
+// The master's move on the session's board, within the manager's limits: by the clock, unless
+// the manager asked for fixed work (nodes or depth) and gave no time. What it thought goes into
+// the MESSAGE.
+bool ChooseMasterMove(int& x, int& y, std::string& message) {
+  MasterLimits limits;
+  limits.max_nodes = MostNodes;
+  limits.max_depth = MostDepth;
+  if (ClockGiven || (MostNodes == 0 && MostDepth == 0)) {
+    Clock.moves_played = StoneCount;
+    limits.seconds = MasterTurnSeconds(Clock);
+  }
+  limits.poll = [] { return Interrupted && Interrupted(); };
+  const MasterResult result = Master.Think(SessionField.Cells(), BoardWidth, BoardHeight,
+                                           BrainPlayer, static_cast<MasterRule>(BrainRule), limits);
+  if (result.x < 0) return false;
+  x = result.x, y = result.y;
+  message = "MESSAGE QUINTRIX master plays " + Cell(x, y) + ", eval " +
+            std::to_string(result.eval) + ", depth " + std::to_string(result.depth) + ", " +
+            std::to_string(result.nodes) + " nodes, pv " + MasterCells(result.pv);
+  return true;
+}
+
 // The computer's move on the session's board, placed and answered.
 void AnswerMove(std::vector<std::string>& replies) {
   TakeSide();
-  const ComputerTurn turn{BrainPlayer, StoneCount, {BrainIQ, BrainStrategy, BrainDensity}};
-  int16_t column = 0, row = 0;
-  if (!ChooseMove(SessionField, turn, SessionScores, column, row)) {
-    replies.push_back("ERROR no free cell is left on the board");
-    return;
+  int x = 0, y = 0;
+  std::string message;
+  if (Level == BrainLevel::Master) {
+    if (!ChooseMasterMove(x, y, message)) {
+      replies.push_back("ERROR no free cell is left on the board");
+      return;
+    }
+  } else {
+    const ComputerTurn turn{BrainPlayer, StoneCount, {BrainIQ, BrainStrategy, BrainDensity}};
+    int16_t column = 0, row = 0;
+    if (!ChooseMove(SessionField, turn, SessionScores, column, row)) {
+      replies.push_back("ERROR no free cell is left on the board");
+      return;
+    }
+    x = column - 1, y = row - 1;
+    message = turn.moves == 0
+                  ? "MESSAGE QUINTRIX opens at " + Cell(x, y) + " near the centre"
+                  : "MESSAGE QUINTRIX plays " + Cell(x, y) + ", score " +
+                        std::to_string(static_cast<int64_t>(SessionScores(column, row)));
   }
-  const int x = column - 1, y = row - 1;
   if (!OnBoard(x, y) || HoldsStone(x, y)) {
     // The move choice only ever names a free cell of the board; should it not, say so rather
     // than send a move the manager would have to punish.
@@ -167,14 +223,15 @@ void AnswerMove(std::vector<std::string>& replies) {
     return;
   }
   PutStone(x, y, true);
-  replies.push_back(turn.moves == 0
-                        ? "MESSAGE QUINTRIX opens at " + Cell(x, y) + " near the centre"
-                        : "MESSAGE QUINTRIX plays " + Cell(x, y) + ", score " +
-                              std::to_string(static_cast<int64_t>(SessionScores(column, row))));
-  replies.push_back("DEBUG player " + std::to_string(BrainPlayer) + ", IQ " +
-                    std::to_string(BrainIQ) + ", " + StrategyName(BrainStrategy) + ", density " +
-                    (BrainDensity ? "on" : "off") + ", " + std::to_string(StoneCount) +
-                    (StoneCount == 1 ? " stone" : " stones") + " on the board");
+  replies.push_back(message);
+  const std::string settings = Level == BrainLevel::Master
+                                   ? "rule " + std::to_string(BrainRule)
+                                   : "IQ " + std::to_string(BrainIQ) + ", " +
+                                         StrategyName(BrainStrategy) + ", density " +
+                                         (BrainDensity ? "on" : "off");
+  replies.push_back("DEBUG player " + std::to_string(BrainPlayer) + ", " + settings + ", " +
+                    std::to_string(StoneCount) + (StoneCount == 1 ? " stone" : " stones") +
+                    " on the board");
   replies.push_back(Cell(x, y));
 }
 
@@ -199,12 +256,24 @@ bool NeedBoard(std::vector<std::string>& replies) {
   return false;
 }
 
+// Whether the level plays the rule: the classic five or more in a row (0) alone, the master
+// exactly five (1) and renju (4) too.
+bool RuleOfLevel() {
+  return BrainRule == 0 || (Level == BrainLevel::Master && (BrainRule == 1 || BrainRule == 4));
+}
+
+std::string RuleRefusal() {
+  return "rule " + std::to_string(BrainRule) +
+         (Level == BrainLevel::Master
+              ? " is not played: rules 0 (five or more), 1 (exactly five) and 4 (renju) are"
+              : " is not played: only rule 0, five or more in a row wins");
+}
+
 // A move under a rule the computer cannot play is refused, rather than a game played by
 // another rule than the manager referees.
 bool RulePlayable(std::vector<std::string>& replies) {
-  if (BrainRule == 0) return true;
-  replies.push_back("ERROR rule " + std::to_string(BrainRule) +
-                    " is not played: only rule 0, five or more in a row wins");
+  if (RuleOfLevel()) return true;
+  replies.push_back("ERROR " + RuleRefusal());
   return false;
 }
 
@@ -237,21 +306,43 @@ void Info(std::string_view args, std::vector<std::string>& replies) {
                       std::to_string(high) + ", not \"" + Quote(value) + "\"");
     return false;
   };
-  // The computer answers at once and needs next to no memory, so the limits only have to be
-  // well-formed.
-  if (key == "TIMEOUT_TURN" || key == "TIMEOUT_MATCH" || key == "MAX_MEMORY") {
-    expect(0, INT64_MAX);
+  // The classic answers at once and needs next to no memory; the limits are the master's.
+  if (key == "TIMEOUT_TURN" || key == "TIMEOUT_MATCH") {
+    if (!expect(0, INT64_MAX)) return;
+    (key == "TIMEOUT_TURN" ? Clock.turn_ms : Clock.match_ms) = number;
+    ClockGiven = true;
   } else if (key == "TIME_LEFT") {
-    expect(INT64_MIN, INT64_MAX);
+    if (!expect(INT64_MIN, INT64_MAX)) return;
+    // Time already overspent leaves the least there is, not no limit.
+    Clock.left_ms = std::max<int64_t>(number, 1);
+    ClockGiven = true;
+  } else if (key == "MAX_MEMORY") {
+    // The master's table takes half of what the brain may use, at most a quarter of a GiB,
+    // which it can fill in a long game; 0 is no limit and the engine's own size.
+    if (!expect(0, INT64_MAX)) return;
+    constexpr int64_t LargestTable = int64_t{256} << 20;
+    Master.SetTableBytes(number == 0 ? MasterPlayer::DefaultTableBytes
+                                     : static_cast<size_t>(std::min(number / 2, LargestTable)));
+  } else if (key == "MAX_NODE") {
+    if (expect(0, INT64_MAX)) MostNodes = static_cast<uint64_t>(number);
+  } else if (key == "MAX_DEPTH") {
+    if (expect(0, MasterMaxDepth)) MostDepth = static_cast<int>(number);
+  } else if (key == "THREAD_NUM") {
+    expect(0, INT32_MAX);
   } else if (key == "GAME_TYPE") {
     expect(0, 3);
   } else if (key == "RULE") {
     if (expect(0, INT32_MAX)) {
       BrainRule = number;
-      if (number != 0) {
-        replies.push_back("MESSAGE rule " + std::to_string(number) +
-                          " is not played: only rule 0, five or more in a row wins");
-      }
+      if (!RuleOfLevel()) replies.push_back("MESSAGE " + RuleRefusal());
+    }
+  } else if (key == "QUINTRIX_LEVEL") {
+    const std::string level = Upper(value);
+    if (level == "CLASSIC" || level == "MASTER") {
+      Level = level == "MASTER" ? BrainLevel::Master : BrainLevel::Classic;
+    } else {
+      replies.push_back("MESSAGE INFO quintrix_level takes classic or master, not \"" +
+                        Quote(value) + "\"");
     }
   } else if (key == "QUINTRIX_IQ") {
     if (expect(0, 100)) BrainIQ = static_cast<int16_t>(number);
@@ -424,8 +515,11 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
     Info(args, replies);
   } else if (word == "END") {
     Ended = true;
+  } else if (word == "YXSTOP") {
+    // A stop for a move already answered: nothing is left to stop.
   } else if (word == "ABOUT") {
-    replies.push_back("name=\"QUINTRIX\", version=\"" QUINTRIX_VERSION
+    replies.push_back(std::string("name=\"QUINTRIX ") + LevelName() + "\", version=\"" +
+                      QUINTRIX_VERSION
                       "\", author=\"The Quintrix Team\", country=\"unknown\", "
                       "www=\"www.quintrix.example\", email=\"team@quintrix.example\"");
   } else {
@@ -450,18 +544,29 @@ const Field& BrainField() {
   return SessionField;
 }
 
-void BrainReset() {
+void BrainReset(BrainLevel level) {
   BoardWidth = BoardHeight = 0;
   BrainPlayer = 1;
   OwnStones = OpponentStones = 0;
   BrainRule = 0;
   BrainIQ = 100, BrainStrategy = 2, BrainDensity = 1;
+  Level = level;
+  Clock = MasterClock();
+  ClockGiven = false;
+  MostNodes = 0;
+  MostDepth = 0;
+  Master.Forget();
+  Master.SetTableBytes(MasterPlayer::DefaultTableBytes);
   ReadingBoard = DiscardingBoard = false;
   BoardStones.clear();
   BoardProblem.clear();
   MoreBoardProblems = 0;
   Pending.clear();
   PendingTooLong = AfterCarriageReturn = Ended = false;
+}
+
+void BrainSetInterruption(std::function<bool()> interrupted) {
+  Interrupted = std::move(interrupted);
 }
 
 bool BrainFeed(std::string_view bytes, std::vector<std::string>& replies) {

@@ -2,15 +2,25 @@
 // protocol (version 2) read line by line, answered line by line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/field.h"
 
-// A fresh session: no board yet, the game's own computer settings (IQ 100, Offensive, density
-// on), nothing pending. The random generator is left as it is.
-void BrainReset();
+// Who chooses the brain's moves: the game's own computer player (classic) or the searching one
+// (master). INFO quintrix_level switches between them.
+enum class BrainLevel { Classic, Master };
+
+// A fresh session at the level: no board yet, the game's own computer settings (IQ 100,
+// Offensive, density on), no limits from the manager, nothing pending. The random generator is
+// left as it is.
+void BrainReset(BrainLevel level = BrainLevel::Classic);
+// The master asks this a few times a millisecond while it thinks: true (a YXSTOP or END behind
+// the command being answered, say) ends the thinking with the best move found so far. Kept
+// across resets; none by default.
+void BrainSetInterruption(std::function<bool()> interrupted);
 // The session's field: the board the manager started, the brain's stones and the opponent's
 // with their players' codes.
 const Field& BrainField();

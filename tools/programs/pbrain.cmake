@@ -1,8 +1,13 @@
-# The computer player as a brain for board programs and match runners (the brain protocol), and
-# our match runner that plays two brains against each other.
-add_executable(pbrain-quintrix ${CMAKE_SOURCE_DIR}/tools/pbrain.cpp)
-set_target_properties(pbrain-quintrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
-target_link_libraries(pbrain-quintrix PRIVATE quintrix_ai)
+# The computer player as a brain for board programs and match runners (the brain protocol): one
+# program twice, the second starting at the master level; and our match runner that plays two
+# brains against each other.
+find_package(Threads REQUIRED)
+foreach(program pbrain-quintrix pbrain-quintrix-master)
+  add_executable(${program} ${CMAKE_SOURCE_DIR}/tools/pbrain.cpp)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
+  target_link_libraries(${program} PRIVATE quintrix_ai Threads::Threads)
+endforeach()
+target_compile_definitions(pbrain-quintrix-master PRIVATE PBRAIN_MASTER)
 # Its referee, records and Elo are a library of their own, which the tests take too; it writes
 # the records through the game's file code.
 add_library(quintrix_match STATIC ${CMAKE_SOURCE_DIR}/tools/match.cpp)
