@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/main_loop.h"
+#include "core/master_move.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/synth.h"
 #include "platform/host/files.h"
@@ -52,6 +53,8 @@ void ExpectDefaults() {
   EXPECT_EQ(SoundVolume, 100);
   EXPECT_FALSE(MarkLastMove);
   EXPECT_EQ(ComputerPace, 0);
+  EXPECT_FALSE(MasterLevel);
+  EXPECT_FLOAT_EQ(MasterSeconds, 1);
 }
 
 TEST_F(PortOptions, AFirstRunWritesEveryKeyWithItsDefaultAndASecondChangesNothing) {
@@ -60,7 +63,8 @@ TEST_F(PortOptions, AFirstRunWritesEveryKeyWithItsDefaultAndASecondChangesNothin
   const std::string written = Read();
   for (const char* line :
        {"fullscreen = off\n", "window_size = auto\n", "scaling = sharp\n", "synth = fm\n",
-        "volume = 100\n", "mark_last_move = off\n", "computer_pace = 0\n"})
+        "volume = 100\n", "mark_last_move = off\n", "computer_pace = 0\n",
+        "computer_level = classic\n", "master_seconds = 1\n"})
     EXPECT_NE(written.find(line), std::string::npos) << line;
   EXPECT_NE(written.find(std::string("soundfont = ") + QUINTRIX_SOUNDFONT + "\n"),
             std::string::npos);
@@ -86,6 +90,8 @@ TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
       "mark_last_move = yes\n"
       "keyboard_cursor = no\n"
       "computer_pace = 1.5\n"
+      "computer_level = master\n"
+      "master_seconds = 0.1\n"
       "synth = soundfont\n"
       "soundfont = /home/me/sf2/My Font #2.sf2";  // no line end at the end of the file
   Write(mine);
@@ -99,6 +105,8 @@ TEST_F(PortOptions, ThePlayersLinesStayAndMissingKeysAreAdded) {
   EXPECT_TRUE(MarkLastMove);
   EXPECT_FALSE(KeyboardCursor);
   EXPECT_FLOAT_EQ(ComputerPace, 1.5f);
+  EXPECT_TRUE(MasterLevel);
+  EXPECT_FLOAT_EQ(MasterSeconds, 0.1f);
   EXPECT_TRUE(SoundFontSynth);
   EXPECT_EQ(SoundFontPath, "/home/me/sf2/My Font #2.sf2");
   // Nothing was missing: the file stays as the player wrote it.
@@ -135,6 +143,12 @@ TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
       {"computer_pace = 11", "computer_pace = 11 is not seconds from 0 to 10; using 0."},
       {"computer_pace = nan", "is not seconds"},
       {"computer_pace = 0.5s", "is not seconds"},
+      {"computer_level = expert",
+       "computer_level = expert is not classic or master; using classic."},
+      {"master_seconds = 0.09", "master_seconds = 0.09 is not seconds from 0.1 to 30; using 1."},
+      {"master_seconds = 30.5", "is not seconds from 0.1 to 30"},
+      {"master_seconds = 0", "is not seconds from 0.1 to 30"},
+      {"master_seconds = inf", "is not seconds"},
       {"just some words", "line 2: not \"key = value\""},
   };
   for (const auto& c : cases) {
@@ -142,7 +156,8 @@ TEST_F(PortOptions, ABadValueIsReportedAndItsDefaultUsed) {
     Write(
         "fullscreen = on\nwindow_size = 640x480\nscaling = pixel\nsynth = soundfont\n"
         "soundfont = /x.sf2\n"
-        "volume = 7\nmark_last_move = on\ncomputer_pace = 3\n");
+        "volume = 7\nmark_last_move = on\ncomputer_pace = 3\ncomputer_level = master\n"
+        "master_seconds = 30\n");
     Load();
     Write(std::string("# one bad line\n") + c.line + "\n");
     const std::string said = Load();

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "ai/move_choice.h"
 #include "core/board.h"
 #include "core/five.h"
 #include "core/game_end.h"
+#include "core/master_move.h"
 #include "core/mouse_wait.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
@@ -33,7 +33,7 @@ int OtherPlayer(int player) {
 // computer is not asked, and the human's clicks find no free cell either, so only the menu
 // leads on from there.
 void ComputerAnswers() {
-  if (ChooseMove()) {
+  if (ChooseComputerMove()) {
     PlaceSymbol(2);
     RecordMove();
     if (CheckFive(CurrentPlayer) == 1) {
@@ -91,7 +91,7 @@ bool PaceAllowsMove() {
 
 // One move of a computer-against-computer game; a full field stops the game there.
 void ComputerAgainstComputer() {
-  if (!PaceAllowsMove() || !ChooseMove()) return;
+  if (!PaceAllowsMove() || !ChooseComputerMove()) return;
   ShowMouse(0);
   PlaceSymbol(CurrentPlayer);
   const int mover = CurrentPlayer;

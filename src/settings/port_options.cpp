@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "common/trim.h"
 #include "core/main_loop.h"
+#include "core/master_move.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/synth.h"
 #include "platform/host/files.h"
@@ -82,6 +84,11 @@ const std::vector<PortOption> Table = {
     {"computer_pace", "0",
      "Play aid: seconds between two moves when the computer plays itself, 0 to 10 (0: no pause).",
      Seconds{&ComputerPace, 0, 10}},
+    {"computer_level", "classic",
+     "The computer player: classic, the game's own, or master, which searches ahead.",
+     Choice{&MasterLevel, "classic", "master"}},
+    {"master_seconds", "1", "The most seconds the master thinks per move, 0.1 to 30.",
+     Seconds{&MasterSeconds, 0.1f, 30}},
 };
 
 bool ReadWhole(const std::string& text, long low, long high, long& value) {
@@ -112,8 +119,12 @@ bool Assign(const Kind& kind, const std::string& text, std::string& expected) {
     return true;
   }
   if (const auto* seconds = std::get_if<Seconds>(&kind)) {
-    expected = "seconds from " + std::to_string(static_cast<int>(seconds->low)) + " to " +
-               std::to_string(static_cast<int>(seconds->high));
+    auto number = [](float value) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+      return std::string(text);
+    };
+    expected = "seconds from " + number(seconds->low) + " to " + number(seconds->high);
     char* end = nullptr;
     const float value = std::strtof(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(value) || value < seconds->low ||

@@ -16,6 +16,7 @@ Backend Current{};
 void (*ForcedExitProcedure)() = nullptr;
 void (*KeepProcedure)() = nullptr;
 bool InForcedEnd = false;
+bool Busy = false;
 
 void NoteTermination(int signal) {
   TerminationSignal = signal;
@@ -31,6 +32,14 @@ void InstallTerminationHandlers() {
   action.sa_handler = NoteTermination;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void SetHostBusy(bool busy) {
+  Busy = busy;
+}
+
+bool HostBusy() {
+  return Busy;
 }
 
 bool TerminationRequested() {

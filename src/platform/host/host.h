@@ -27,6 +27,11 @@ void InstallTerminationHandlers();
 // Whether one of them has arrived.
 bool TerminationRequested();
 
+// While set, the program computes rather than waits (the master thinking): polls still pump the
+// window's events and present the picture, but never sleep.
+void SetHostBusy(bool busy);
+bool HostBusy();
+
 // A line for the player who started the game from a terminal.
 void ReportToTerminal(const std::string& line);
 

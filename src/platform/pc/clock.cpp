@@ -8,10 +8,14 @@ constexpr int64_t TimerHz = 1193182;
 constexpr int64_t TimerDivisor = 65536;
 }  // namespace
 
-float Timer() {
+int64_t ClockMilliseconds() {
   Poll(PollKind::Clock);
   const auto clock = CurrentBackend().millisecondsSinceMidnight;
-  const int64_t ms = clock ? clock() : 0;
+  return clock ? clock() : 0;
+}
+
+float Timer() {
+  const int64_t ms = ClockMilliseconds();
   const int64_t ticks = ms * TimerHz / (TimerDivisor * 1000);
   return static_cast<float>(static_cast<double>(ticks) * TimerDivisor / TimerHz);
 }

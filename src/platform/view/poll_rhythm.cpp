@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/host.h"
 #include "platform/pc/video.h"
 #include "platform/view/host_view.h"
 
@@ -51,8 +52,10 @@ void PresentNow(const PollRhythm& rhythm) {
 void PollInRhythm(const PollRhythm& rhythm, PollKind kind) {
   const int64_t now = rhythm.now();
   HostButtonsPollStart(now);
-  // A waiting game sleeps at every poll: it must not spin between its sleeps.
-  if (now - LastActivity >= IdleAfter || now - LastPump >= PumpInterval) {
+  // A waiting game sleeps at every poll: it must not spin between its sleeps. A busy one (the
+  // master thinking) never sleeps, and gives the host its turn once a frame.
+  const bool idle = !HostBusy() && now - LastActivity >= IdleAfter;
+  if (idle || now - LastPump >= PumpInterval) {
     LastPump = now;
     if (ScreenGeneration() != SeenGeneration) {
       SeenGeneration = ScreenGeneration();
@@ -61,7 +64,7 @@ void PollInRhythm(const PollRhythm& rhythm, PollKind kind) {
     if (PictureOutdated() && now - LastPresent >= rhythm.frameInterval) Present(rhythm, now);
 
     int sleep = -1;
-    if (now - LastActivity >= IdleAfter) {
+    if (idle) {
       sleep = now - LastActivity >= LongIdleAfter ? rhythm.longSleepMs : SleepMs;
       // A picture waiting for the next display refresh must not wait for the sleep too.
       if (PictureOutdated())

@@ -39,8 +39,9 @@ foreach(file ${WEB_DATA_FILES})
 endforeach()
 target_link_options(quintrix PRIVATE
   -fexceptions
-  # The game's waiting loops sleep in the poll; Asyncify lets the browser run meanwhile.
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=quintrix_sleep
+  # The game's waiting loops sleep in the poll; Asyncify lets the browser run meanwhile. Its
+  # stack holds what a sleep unwinds, the master's search too when it lets the page breathe.
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576 -sASYNCIFY_IMPORTS=quintrix_sleep
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sMODULARIZE=1 -sEXPORT_NAME=QuintrixModule
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS
