@@ -83,6 +83,20 @@ TEST_F(Analyser, SettingsChangeTheScores) {
   EXPECT_NE(score("player 2\nstrategy 1\n"), balanced);
 }
 
+TEST_F(Analyser, TheMasterNamesItsMoveItsEvaluationAndItsLine) {
+  // Player 1 has four in a row, open at both ends: the master wins at once, and says so.
+  const std::string four = "8011110" + std::string(23, '8');
+  const Result r = Analyse("master 5000\n" + Rows({four}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(r.lines.size(), 540u + 4);
+  const std::string& master = r.lines.back();
+  int column = 0, row = 0, eval = 0;
+  ASSERT_EQ(std::sscanf(master.c_str(), "master %d %d eval %d", &column, &row, &eval), 3) << master;
+  EXPECT_TRUE(row == 1 && (column == 2 || column == 7)) << master;
+  EXPECT_GT(eval, 29000) << master;
+  EXPECT_NE(master.find(" pv " + std::to_string(column) + ",1"), std::string::npos) << master;
+}
+
 TEST_F(Analyser, BadInputNamesTheLineAndExitsWith2) {
   const std::string ok = Rows({});
   struct Case {
@@ -92,6 +106,7 @@ TEST_F(Analyser, BadInputNamesTheLineAndExitsWith2) {
       {"\n# fine\nstrategy -1\n" + ok, "line 3:"},
       {"weights 1\n" + ok, "line 1:"},
       {"moves 541\n" + ok, "line 1:"},
+      {"master 0\n" + ok, "line 1:"},
       {"colour 4\n" + ok, "line 1:"},
       {ok + std::string(30, '0') + "\n", "line 19:"},
       {std::string(29, '0') + "\n", "line 1:"},

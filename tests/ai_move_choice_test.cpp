@@ -379,4 +379,24 @@ TEST_F(MoveChoice, AQuietGameEndsAtTheFirstFiveOrAFullField) {
   EXPECT_GT(results[1] + results[2], 6);
 }
 
+TEST_F(MoveChoice, AQuietGameWithTheMasterOnOneSideIsTheSameEveryTime) {
+  // The master searches a fixed number of positions a move, so only the classic's seed decides.
+  QuietMasters masters;
+  masters.plays[1] = true;
+  masters.nodes = 500;
+  static QuietGame first, second;
+  Randomize(3);
+  PlayQuietGame({}, {}, first, masters);
+  Randomize(3);
+  PlayQuietGame({}, {}, second, masters);
+  ASSERT_GT(first.moveCount, 0);
+  EXPECT_EQ(first.moveCount, second.moveCount);
+  EXPECT_EQ(first.winner, second.winner);
+  for (int n = 1; n <= first.moveCount; ++n) {
+    EXPECT_EQ(first.moves(n, 1), second.moves(n, 1)) << "move " << n;
+    EXPECT_EQ(first.moves(n, 2), second.moves(n, 2)) << "move " << n;
+    EXPECT_EQ(first.field(first.moves(n, 1), first.moves(n, 2)), 2 - n % 2) << "move " << n;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/line_pattern.h"
+#include "ai/master_player.h"
 #include "ai/move_choice.h"
 #include "ai/win_chance.h"
 #include "core/board.h"
@@ -64,6 +65,9 @@ void ParseSetting(int line, const std::string& text, AnalysisSettings& settings)
   } else if (name == "moves") {
     expect(1);
     settings.moves = ParseNumber(line, values[0], 0, MaxMoves);
+  } else if (name == "master") {
+    expect(1);
+    settings.masterNodes = ParseNumber(line, values[0], 1, 100000000);
   } else {
     Fail(line, "unknown setting \"" + name + "\"");
   }
@@ -135,4 +139,14 @@ void Analyse(const AnalysisSettings& settings, FILE* out) {
     std::fprintf(out, "five %d %d\n", player, GameField.FiveStands(player) ? 1 : 0);
   }
   std::fprintf(out, "chance %.6f\n", static_cast<double>(WinChanceOfPlayer1()));
+  if (settings.masterNodes == 0) return;
+  MasterLimits limits;
+  limits.max_nodes = static_cast<uint64_t>(settings.masterNodes);
+  MasterPlayer master;
+  const MasterResult result =
+      master.Think(Board, FieldColumns, FieldRows, settings.player, MasterRule::Freestyle, limits);
+  std::fprintf(out, "master %d %d eval %d depth %d pv", result.x + 1, result.y + 1, result.eval,
+               result.depth);
+  for (const MasterMove& move : result.pv) std::fprintf(out, " %d,%d", move.x + 1, move.y + 1);
+  std::fprintf(out, "\n");
 }
