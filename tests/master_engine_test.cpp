@@ -165,6 +165,50 @@ TEST(MasterThreats, FindsWinsByFoursAndPlaysThemOut) {
   }
 }
 
+// Wins that need threes: the master says so at once and then wins against its own defence.
+TEST(MasterThreats, FindsWinsByThreesAndFoursAndWinsThem) {
+  const std::vector<std::vector<Stone>> positions = {
+      // Two twos that cross: 7,7 makes two flex threes.
+      {{5, 7, 1},
+       {6, 7, 1},
+       {7, 5, 1},
+       {7, 6, 1},
+       {12, 12, 1},
+       {1, 1, 2},
+       {13, 1, 2},
+       {1, 13, 2},
+       {13, 13, 2},
+       {12, 2, 2}},
+      // A three that makes a four and a three next: 9,7 then 9,8 or 8,8.
+      {{7, 7, 1},
+       {8, 7, 1},
+       {9, 9, 1},
+       {9, 10, 1},
+       {7, 10, 1},
+       {12, 12, 1},
+       {1, 1, 2},
+       {13, 1, 2},
+       {1, 13, 2},
+       {13, 13, 2},
+       {6, 7, 2},
+       {2, 6, 2}},
+  };
+  for (size_t p = 0; p < positions.size(); ++p) {
+    SCOPED_TRACE("position " + std::to_string(p));
+    MasterEngine engine(15, 15, MasterRule::Freestyle, kTable);
+    PlaceStones(engine, positions[p]);
+    ASSERT_EQ(engine.ToMove(), 1);
+    MasterLimits limits;
+    limits.max_nodes = 20000;
+    EXPECT_EQ(engine.Think(limits).eval, MasterThreatWin);
+    while (!engine.Winner() && engine.StoneCount() < 60) {
+      const MasterResult r = engine.Think(limits);
+      ASSERT_TRUE(engine.Play(r.x, r.y));
+    }
+    EXPECT_EQ(engine.Winner(), 1);
+  }
+}
+
 TEST(MasterThreats, StopsTheOthersWinByFours) {
   // White threatens the four and three at 8,7; black, to move, has nothing faster.
   MasterEngine engine(15, 15, MasterRule::Freestyle, kTable);
@@ -183,11 +227,12 @@ TEST(MasterThreats, StopsTheOthersWinByFours) {
   limits.max_nodes = 50000;
   const MasterResult r = engine.Think(limits);
   ASSERT_TRUE(engine.Play(r.x, r.y));
-  // Whatever black did, white now has no win by fours.
+  // Whatever black did, white now has no win by fours (one by threes may be left).
   MasterLimits quick;
   quick.max_depth = 1;
   const MasterResult answer = engine.Think(quick);
-  EXPECT_LT(answer.eval, MasterWinThreshold) << "black played " << r.x << "," << r.y;
+  EXPECT_TRUE(!answer.Forced() || answer.eval == MasterThreatWin)
+      << "black played " << r.x << "," << r.y << ", white's eval " << answer.eval;
 }
 
 TEST(MasterRenju, ForbiddenMovesOfBlack) {

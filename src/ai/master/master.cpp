@@ -99,6 +99,7 @@ struct Threats {
   int their_fives = 0;         // cells where the other makes five
   int their_five = -1;         // one of them
   bool their_winning = false;  // the other has a flex-four cell: a flex three to answer
+  int my_fours = 0;            // cells where the player to move makes a four
 };
 
 }  // namespace
@@ -112,7 +113,9 @@ class Searcher {
   // The number of plies to a forced win by fours for color, to move now, 0 for none; line,
   // when given, gets the moves of the win.
   int Vcf(int color, int depth, std::vector<int>* line = nullptr);
-  uint64_t nodes() const { return nodes_; }
+  // A forced win by fours and threes for color, to move now: the first move, or -1. budget
+  // caps the nodes it may take.
+  int Vct(int color, int depth, uint64_t budget);
   void Begin(const MasterLimits& limits) {
     limits_ = &limits;
     start_ = Clock::now();
@@ -129,6 +132,12 @@ class Searcher {
   }
   Threats Scan(int color, std::vector<ScoredMove>* moves);
   int FivePointOf(int cell, int color, int& count);
+  bool VctAttack(int color, int depth);
+  bool VctDefend(int color, int depth);
+  bool VctOver() {
+    Tick();
+    return aborted_ || nodes_ >= vct_end_;
+  }
   int Search(int depth, int alpha, int beta, int ply, int color);
   int Evaluate(int color) const {
     const int mine = board_.ValueSum(color), theirs = board_.ValueSum(Other(color));
@@ -152,7 +161,10 @@ class Searcher {
   Clock::time_point start_;
   double hard_seconds_ = 0;
   uint64_t nodes_ = 0;
+  uint64_t vct_end_ = 0;
+  int vct_move_ = -1;
   bool aborted_ = false;
+  std::vector<int> root_only_;  // when not empty, the only moves the root may play
   int pv_[kMaxPly + 2][kMaxPly + 2] = {};
   int pv_length_[kMaxPly + 2] = {};
   int history_[2][SearchBoard::kMaxCells] = {};
@@ -186,6 +198,7 @@ Threats Searcher::Scan(int color, std::vector<ScoredMove>* moves) {
       if (theirs == kMakesFive) ++t.their_fives, t.their_five = cell;
       if (mine == kWinningFour && t.my_winning < 0 && Legal(cell, color)) t.my_winning = cell;
       if (theirs == kWinningFour) t.their_winning = true;
+      if (mine == kFour || mine == kFourThree) ++t.my_fours;
       if (!moves) continue;
       static constexpr int kAttack[] = {0, 400, 900, 2500, 8000, 40000, 1000000, -1};
       static constexpr int kDefence[] = {0, 300, 350, 2000, 6000, 30000, 500000, 0};
@@ -286,6 +299,124 @@ int Searcher::Vcf(int color, int depth, std::vector<int>* line) {
   return 0;
 }
 
+bool Searcher::VctAttack(int color, int depth) {
+  if (VctOver()) return false;
+  const int other = Other(color);
+  const Threats t = Scan(color, nullptr);
+  if (t.my_five >= 0) return true;
+  if (t.their_fives >= 1) {
+    // The other's four comes first: only a block that is a four of one's own keeps the lead.
+    if (t.their_fives >= 2 || !Legal(t.their_five, color)) return false;
+    const CellClass c = board_.Class(t.their_five, color);
+    if (c == kWinningFour) return true;
+    if (c != kFour && c != kFourThree) return false;
+  } else if (t.my_winning >= 0) {
+    return true;
+  }
+  if (depth <= 0) return false;
+  if (fails_.Failed(board_.Hash() ^ (color + 8), depth)) return false;
+  // Fours first, then threes, the strongest first.
+  std::vector<ScoredMove> threats;
+  int x0, y0, x1, y1;
+  board_.Area(x0, y0, x1, y1);
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const int cell = board_.Cell(x, y);
+      if (board_.Stone(cell) != 0) continue;
+      if (t.their_fives == 1 && cell != t.their_five) continue;
+      const CellClass c = board_.Class(cell, color);
+      int score;
+      if (c == kFourThree) {
+        score = 30000;
+      } else if (c == kFour) {
+        score = 10000;
+      } else if (c == kDoubleThree) {
+        score = 20000;
+      } else if (c == kThree) {
+        score = 0;
+      } else {
+        continue;
+      }
+      threats.push_back({cell, score + board_.Value(cell, color) + board_.Value(cell, other)});
+    }
+  }
+  std::sort(threats.begin(), threats.end(),
+            [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
+  if (threats.size() > 12) threats.resize(12);
+  for (const ScoredMove& m : threats) {
+    if (!Legal(m.cell, color)) continue;
+    board_.Make(m.cell, color);
+    bool win;
+    int count = 0;
+    const int block = FivePointOf(m.cell, color, count);
+    if (count >= 2 || (count == 1 && !Legal(block, other))) {
+      win = true;
+    } else if (count == 1) {
+      board_.Make(block, other);
+      win = VctAttack(color, depth - 1);
+      board_.Unmake();
+    } else {
+      win = VctDefend(color, depth - 1);
+    }
+    board_.Unmake();
+    if (win) {
+      vct_move_ = m.cell;
+      return true;
+    }
+    if (VctOver()) return false;
+  }
+  fails_.Fail(board_.Hash() ^ (color + 8), depth);
+  return false;
+}
+
+// The other (not color) to move against color's three: color wins when every answer loses.
+bool Searcher::VctDefend(int color, int depth) {
+  if (VctOver()) return false;
+  const int other = Other(color);
+  // A win by fours of its own beats the three.
+  if (Vcf(other, 8)) return false;
+  int x0, y0, x1, y1;
+  board_.Area(x0, y0, x1, y1);
+  std::vector<int> answers;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const int cell = board_.Cell(x, y);
+      if (board_.Stone(cell) != 0) continue;
+      const CellClass mine = board_.Class(cell, color);
+      const CellClass theirs = board_.Class(cell, other);
+      if (mine == kWinningFour || mine == kFour || mine == kFourThree || theirs == kFour ||
+          theirs == kFourThree || theirs == kWinningFour)
+        if (Legal(cell, other)) answers.push_back(cell);
+    }
+  }
+  if (answers.empty()) return false;  // the three was no threat
+  for (int cell : answers) {
+    board_.Make(cell, other);
+    bool win;
+    int count = 0;
+    const int block = FivePointOf(cell, other, count);
+    if (count >= 2 || (count == 1 && !Legal(block, color))) {
+      win = false;
+    } else if (count == 1) {
+      // A four in between: blocked, and the other is to move again.
+      board_.Make(block, color);
+      win = depth > 0 && VctDefend(color, depth - 1);
+      board_.Unmake();
+    } else {
+      win = VctAttack(color, depth);
+    }
+    board_.Unmake();
+    if (!win) return false;
+  }
+  return true;
+}
+
+int Searcher::Vct(int color, int depth, uint64_t budget) {
+  vct_end_ = nodes_ + budget;
+  vct_move_ = -1;
+  return VctAttack(color, depth) ? vct_move_ : -1;
+}
+
 int Searcher::Search(int depth, int alpha, int beta, int ply, int color) {
   Tick();
   pv_length_[ply] = 0;
@@ -323,7 +454,8 @@ int Searcher::Search(int depth, int alpha, int beta, int ply, int color) {
     if (moves.empty()) return -WinIn(ply + 4);
   }
   if (depth <= 0 && !forced) {
-    const int vcf = Vcf(color, 6);
+    // Without a four there is no win by fours to look for.
+    const int vcf = t.my_fours ? Vcf(color, 6) : 0;
     if (vcf) return WinIn(ply + vcf);
     return Evaluate(color);
   }
@@ -346,6 +478,10 @@ int Searcher::Search(int depth, int alpha, int beta, int ply, int color) {
   std::sort(moves.begin(), moves.end(),
             [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
   // The weakest candidates of a quiet position are not worth a look.
+  if (ply == 0 && !root_only_.empty())
+    std::erase_if(moves, [&](const ScoredMove& m) {
+      return std::find(root_only_.begin(), root_only_.end(), m.cell) == root_only_.end();
+    });
   const size_t width = ply == 0 ? 40 : 18;
   if (!forced && moves.size() > width) moves.resize(width);
 
@@ -424,11 +560,32 @@ MasterResult Searcher::Run(const MasterLimits& limits, int color) {
     return result;
   }
   std::vector<int> line;
+  root_only_.clear();
   if (t.their_fives == 0) {
     const int plies = Vcf(color, 20, &line);
     if (plies) {
       finish(line[0], WinIn(plies), line);
       return result;
+    }
+    // A win by fours of the other's must be stopped now: only the moves after which it has
+    // none are searched (when there are such).
+    if (Vcf(Other(color), 20)) {
+      for (const ScoredMove& m : roots) {
+        board_.Make(m.cell, color);
+        if (!Vcf(Other(color), 20)) root_only_.push_back(m.cell);
+        board_.Unmake();
+        if (aborted_) break;
+      }
+    } else {
+      // A win by threes and fours, in a part of the time.
+      const uint64_t budget = limits.max_nodes     ? limits.max_nodes / 5
+                              : limits.seconds > 0 ? static_cast<uint64_t>(limits.seconds * 60000)
+                                                   : 50000;
+      const int move = Vct(color, 10, budget);
+      if (move >= 0) {
+        finish(move, MasterThreatWin, {move});
+        return result;
+      }
     }
   }
 
@@ -437,8 +594,11 @@ MasterResult Searcher::Run(const MasterLimits& limits, int color) {
     // Cut short, the iteration still knows the best of the moves it finished.
     if (pv_length_[0] > 0) {
       finish(pv_[0][0], score, std::vector<int>(pv_[0], pv_[0] + pv_length_[0]));
-      if (!aborted_) result.depth = depth;
+    } else if (!aborted_) {
+      // Lost whatever it does (two fives to stop): the move stays, the score says so.
+      result.eval = score;
     }
+    if (!aborted_) result.depth = depth;
     if (aborted_) break;
     if (limits.on_iteration) limits.on_iteration(result);
     if (result.Forced()) break;

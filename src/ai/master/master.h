@@ -34,9 +34,11 @@ constexpr int MasterLargestSide = 30;
 
 // Evaluations are from the view of the player to move. A forced win in n plies (n counting the
 // winning move itself) is MasterWinScore - n, a forced loss -(MasterWinScore - n); everything
-// with an absolute value above MasterWinThreshold is such a forced result.
+// with an absolute value above MasterWinThreshold is such a forced result. A win by threes and
+// fours, which the threat search finds without counting its plies, is MasterThreatWin.
 constexpr int MasterWinScore = 30000;
 constexpr int MasterWinThreshold = MasterWinScore - 1000;
+constexpr int MasterThreatWin = MasterWinScore - 128;
 // The deepest iteration of the deepening (threat extensions go further).
 constexpr int MasterMaxDepth = 40;
 

@@ -97,6 +97,7 @@ SearchBoard::SearchBoard(int width, int height, MasterRule rule)
       stride_(width_ + 2 * kPad),
       rule_(rule),
       table_(rule) {
+  BuildCombinations();
   direction_ = {1, stride_, stride_ + 1, stride_ - 1};
   const size_t cells = static_cast<size_t>(stride_) * (height_ + 2 * kPad);
   stone_.assign(cells, kWall);
@@ -144,7 +145,7 @@ void SearchBoard::RebuildKeys() {
       class_[0][cell] = class_[1][cell] = kQuiet;
       value_[0][cell] = value_[1][cell] = 0;
       suspect_[cell] = 0;
-      if (stone_[cell] == 0) Update(cell);
+      if (stone_[cell] == 0) UpdateAll(cell);
     }
   }
 }
@@ -160,47 +161,77 @@ void SearchBoard::Area(int& x0, int& y0, int& x1, int& y1) const {
   y1 = std::min(height_ - 1, box_y1_ + 2);
 }
 
-// A free cell's patterns, classes and values from its line keys.
-void SearchBoard::Update(int cell) {
-  for (int d = 0; d < 4; ++d) pattern_[cell * 4 + d] = table_.Get(key_[cell * 4 + d]);
-  for (int color = kBlack; color <= kWhite; ++color) {
-    int counts[10] = {};
-    int value = 0;
-    for (int d = 0; d < 4; ++d) {
-      const Pattern p = LinePattern(cell, d, color);
-      ++counts[p];
-      value += kPatternValue[p];
-    }
-    const int fours = counts[kBlock4] + counts[kFlex4] + 2 * counts[kFourFour];
-    const int threes = counts[kFlex3];
-    CellClass c = kQuiet;
-    bool suspect = false;
-    if (counts[kFive]) {
-      c = kMakesFive;
-    } else if (rule_ == MasterRule::Renju && color == kBlack && (counts[kOverline] || fours >= 2)) {
-      c = kForbidden;
-    } else if (counts[kFlex4] || fours >= 2) {
-      c = kWinningFour;
-    } else if (fours && threes) {
-      c = kFourThree;
-    } else if (fours) {
-      c = kFour;
-    } else if (threes >= 2) {
-      c = kDoubleThree;
-    } else if (threes) {
-      c = kThree;
-    }
-    if (rule_ == MasterRule::Renju && color == kBlack && threes >= 2 && c != kMakesFive &&
-        c != kForbidden)
-      suspect = true;
-    // Two threats at once are worth more than the two apart.
-    if (c == kFourThree || c == kDoubleThree) value += 60;
-    if (c == kForbidden) value = 0;
-    class_[color - 1][cell] = c;
-    value_sum_[color - 1] += value - value_[color - 1][cell];
-    value_[color - 1][cell] = value;
-    if (color == kBlack) suspect_[cell] = suspect;
+// What four line patterns make together for one player: class, value and whether renju's
+// double-three test is needed.
+SearchBoard::Combination SearchBoard::Combine(const Pattern* patterns, int color) const {
+  int counts[10] = {};
+  int value = 0;
+  for (int d = 0; d < 4; ++d) {
+    ++counts[patterns[d]];
+    value += kPatternValue[patterns[d]];
   }
+  const int fours = counts[kBlock4] + counts[kFlex4] + 2 * counts[kFourFour];
+  const int threes = counts[kFlex3];
+  const bool renju_black = rule_ == MasterRule::Renju && color == kBlack;
+  CellClass c = kQuiet;
+  if (counts[kFive]) {
+    c = kMakesFive;
+  } else if (renju_black && (counts[kOverline] || fours >= 2)) {
+    c = kForbidden;
+  } else if (counts[kFlex4] || fours >= 2) {
+    c = kWinningFour;
+  } else if (fours && threes) {
+    c = kFourThree;
+  } else if (fours) {
+    c = kFour;
+  } else if (threes >= 2) {
+    c = kDoubleThree;
+  } else if (threes) {
+    c = kThree;
+  }
+  // Two threats at once are worth more than the two apart.
+  if (c == kFourThree || c == kDoubleThree) value += 60;
+  if (c == kForbidden) value = 0;
+  const bool suspect = renju_black && threes >= 2 && c != kMakesFive && c != kForbidden;
+  return {c, suspect, static_cast<int16_t>(value)};
+}
+
+void SearchBoard::BuildCombinations() {
+  for (int color = kBlack; color <= kWhite; ++color) {
+    combination_[color - 1].resize(kCombinations);
+    for (int index = 0; index < kCombinations; ++index) {
+      Pattern patterns[4];
+      for (int d = 0, rest = index; d < 4; ++d, rest /= kPatternCount)
+        patterns[d] = static_cast<Pattern>(rest % kPatternCount);
+      combination_[color - 1][index] = Combine(patterns, color);
+    }
+  }
+}
+
+// A free cell's class and value for both players from its four line patterns.
+void SearchBoard::Classify(int cell) {
+  for (int color = kBlack; color <= kWhite; ++color) {
+    int index = 0;
+    for (int d = 3; d >= 0; --d) index = index * kPatternCount + LinePattern(cell, d, color);
+    const Combination& c = combination_[color - 1][index];
+    class_[color - 1][cell] = c.cell_class;
+    value_sum_[color - 1] += c.value - value_[color - 1][cell];
+    value_[color - 1][cell] = c.value;
+    if (color == kBlack) suspect_[cell] = c.suspect;
+  }
+}
+
+// The free cell's pattern in one direction from its line key, and what follows from it.
+void SearchBoard::Update(int cell, int d) {
+  const uint8_t both = table_.Get(key_[cell * 4 + d]);
+  if (pattern_[cell * 4 + d] == both) return;
+  pattern_[cell * 4 + d] = both;
+  Classify(cell);
+}
+
+void SearchBoard::UpdateAll(int cell) {
+  for (int d = 0; d < 4; ++d) pattern_[cell * 4 + d] = table_.Get(key_[cell * 4 + d]);
+  Classify(cell);
 }
 
 // A cell that turned from free to taken no longer counts.
@@ -224,7 +255,7 @@ void SearchBoard::Touch(int cell, int color, int sign) {
         if (stone_[other] == kWall) continue;
         const uint32_t bits = static_cast<uint32_t>(color) << (2 * KeySlot(-side * k));
         key_[other * 4 + d] += sign > 0 ? bits : 0u - bits;
-        if (stone_[other] == 0) Update(other);
+        if (stone_[other] == 0) Update(other, d);
       }
     }
   }
@@ -259,7 +290,7 @@ void SearchBoard::Unmake() {
   hash_ ^= zobrist_[color - 1][cell];
   box_x0_ = undo.x0, box_y0_ = undo.y0, box_x1_ = undo.x1, box_y1_ = undo.y1;
   Touch(cell, color, -1);
-  Update(cell);
+  UpdateAll(cell);
 }
 
 bool SearchBoard::Forbidden(int cell, int depth) {

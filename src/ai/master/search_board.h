@@ -118,9 +118,21 @@ class SearchBoard {
     int cell;
     int x0, y0, x1, y1;
   };
+  struct Combination {
+    CellClass cell_class;
+    bool suspect;
+    int16_t value;
+  };
+  static constexpr int kPatternCount = kOverline + 1;
+  static constexpr int kCombinations =
+      kPatternCount * kPatternCount * kPatternCount * kPatternCount;
   bool Forbidden(int cell, int depth);
+  Combination Combine(const Pattern* patterns, int color) const;
+  void BuildCombinations();
   void Touch(int cell, int color, int sign);
-  void Update(int cell);
+  void Classify(int cell);
+  void Update(int cell, int d);
+  void UpdateAll(int cell);
   void Refresh(int cell);
   void RebuildKeys();
 
@@ -129,9 +141,10 @@ class SearchBoard {
   std::array<int, 4> direction_;
   PatternTable table_;
   std::vector<uint8_t> stone_;
-  std::vector<uint32_t> key_;        // per cell and direction
-  std::vector<uint8_t> pattern_;     // per cell and direction
-  std::vector<CellClass> class_[2];  // per player
+  std::vector<uint32_t> key_;                // per cell and direction
+  std::vector<uint8_t> pattern_;             // per cell and direction
+  std::vector<Combination> combination_[2];  // per player, by the four patterns
+  std::vector<CellClass> class_[2];          // per player
   std::vector<int32_t> value_[2];
   std::vector<uint8_t> suspect_;
   std::vector<uint8_t> neighbours_;
