@@ -7,7 +7,7 @@
 # What building and playing needs; the tests and the web page need more (below).
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
             zlib1g-dev console-setup-linux libfluidsynth-dev libadplug-dev timgm6mb-soundfont abcmidi
-WEB_PACKAGES := emscripten nodejs
+WEB_PACKAGES := emscripten nodejs dpkg-dev
 TEST_PACKAGES := xvfb xauth desktop-file-utils appstream chromium $(WEB_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.

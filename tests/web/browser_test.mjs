@@ -251,7 +251,8 @@ try {
       const m = window.quintrix?.quintrix?.music;
       const samples = new Float32Array(2048);
       if (window.heard) window.heard.getFloatTimeDomainData(samples);
-      return {audio: m?.context?.state, playing: !!m?.synth?.isPlayerPlaying(),
+      // The options' default plays the songs on the FM chip, through the page's worklet.
+      return {audio: m?.context?.state, playing: !!m?.fmNode && m.fmTimer !== 0,
               loudest: samples.reduce((a, b) => Math.max(a, Math.abs(b)), 0)};
     });
   }

@@ -75,4 +75,7 @@ mergeInto(LibraryManager.library, {
   quintrix_synth_close: function() {
     Module.quintrix.music.close();
   },
+  quintrix_fm_audio: function(on) {
+    return Module.quintrix.music.fm(on);
+  },
 });

@@ -104,6 +104,58 @@ Module.quintrix = (function() {
     }, 'image/png');
   }
 
+  function loadScript(source) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(source + ' could not be loaded'));
+      document.head.appendChild(script);
+    });
+  }
+
+  // The audio worklet that plays the FM chip's frames as they come, and silence when none has
+  // come in time.
+  const fmWorklet = `
+    class FmPlayer extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.chunks = [];
+        this.at = 0;
+        this.port.onmessage = (e) => {
+          if (e.data === 'clear') {
+            this.chunks = [];
+            this.at = 0;
+          } else {
+            this.chunks.push(e.data);
+          }
+        };
+      }
+      process(inputs, outputs) {
+        const [left, right] = outputs[0];
+        for (let i = 0; i < left.length;) {
+          const chunk = this.chunks[0];
+          if (!chunk) {
+            left.fill(0, i);
+            right.fill(0, i);
+            break;
+          }
+          const n = Math.min(left.length - i, chunk[0].length - this.at);
+          left.set(chunk[0].subarray(this.at, this.at + n), i);
+          right.set(chunk[1].subarray(this.at, this.at + n), i);
+          i += n;
+          this.at += n;
+          if (this.at === chunk[0].length) {
+            this.chunks.shift();
+            this.at = 0;
+          }
+        }
+        return true;
+      }
+    }
+    registerProcessor('quintrix-fm', FmPlayer);
+  `;
+
   // The music: FluidSynth for the web with the window's SoundFont and gain. The browser lets a
   // page sound only after the player has pressed something, so the first key or button opens
   // the audio; a song asked for before the SoundFont has arrived starts when it is there.
@@ -130,14 +182,20 @@ Module.quintrix = (function() {
       if (this.active && this.context.state === 'suspended') this.context.resume();
       if (!this.active && this.context.state === 'running') this.context.suspend();
     },
+    // FluidSynth and its SoundFont come only when a song is to be played on it: a player who
+    // wants no music, or the FM chip, does not download them. The SoundFont is fetched at once,
+    // beside the library.
     start(soundFont) {
       if (this.ready) return this.ready;
-      this.ready = JSSynth.waitForReady()
-                       .then(() => fetch(soundFont))
-                       .then((response) => {
-                         if (!response.ok) throw new Error(soundFont + ': ' + response.status);
-                         return response.arrayBuffer();
-                       })
+      const bank = fetch(soundFont).then((response) => {
+        if (!response.ok) throw new Error(soundFont + ': ' + response.status);
+        return response.arrayBuffer();
+      });
+      bank.catch(() => {});
+      this.ready = loadScript('libfluidsynth-2.4.6.js')
+                       .then(() => loadScript('js-synthesizer.min.js'))
+                       .then(() => JSSynth.waitForReady())
+                       .then(() => bank)
                        .then((bank) => {
                          const synth = new JSSynth.Synthesizer();
                          synth.init(this.context.sampleRate, {initialGain: 0.5});
@@ -151,7 +209,7 @@ Module.quintrix = (function() {
       return this.ready;
     },
     play(bytes, soundFont, volume) {
-      if (!this.context || typeof JSSynth === 'undefined') return 0;
+      if (!this.context) return 0;
       this.active = true;
       if (this.context.state === 'suspended') this.context.resume();
       const generation = ++this.generation;
@@ -185,6 +243,50 @@ Module.quintrix = (function() {
       this.stop();
       this.active = false;
       if (this.context && this.context.state === 'running') this.context.suspend();
+    },
+
+    // The FM chip is the game's own code: it renders a little ahead of the audio, from a timer
+    // between the game's polls, and an audio worklet plays what it rendered.
+    fmNode: null,
+    fmLoading: null,
+    fmTimer: 0,
+    fmUntil: 0,  // the audio time up to which the worklet has frames
+    fm(on) {
+      if (!on) {
+        clearInterval(this.fmTimer);
+        this.fmTimer = 0;
+        if (this.fmNode) this.fmNode.port.postMessage('clear');
+        this.active = false;
+        if (this.context && this.context.state === 'running') this.context.suspend();
+        return 1;
+      }
+      if (!this.context || !this.context.audioWorklet) return 0;
+      this.active = true;
+      if (this.context.state === 'suspended') this.context.resume();
+      if (!this.fmLoading) {
+        const player = new Blob([fmWorklet], {type: 'application/javascript'});
+        this.fmLoading = this.context.audioWorklet.addModule(URL.createObjectURL(player)).then(() => {
+          this.fmNode = new AudioWorkletNode(this.context, 'quintrix-fm', {outputChannelCount: [2]});
+          this.fmNode.connect(this.context.destination);
+        });
+        this.fmLoading.catch((e) => console.warn('Music: no FM audio (' + e.message + ').'));
+      }
+      if (!this.fmTimer) this.fmTimer = setInterval(() => this.renderFm(), 20);
+      return 1;
+    },
+    renderFm() {
+      if (!this.fmNode || this.context.state !== 'running') return;
+      const now = this.context.currentTime;
+      this.fmUntil = Math.max(this.fmUntil, now);
+      for (const frames = 2048; this.fmUntil - now < 0.15; this.fmUntil += frames / 44100) {
+        const at = Module['_quintrix_render_fm'](frames) >> 1;
+        const left = new Float32Array(frames), right = new Float32Array(frames);
+        for (let i = 0; i < frames; ++i) {
+          left[i] = HEAP16[at + 2 * i] / 32768;
+          right[i] = HEAP16[at + 2 * i + 1] / 32768;
+        }
+        this.fmNode.port.postMessage([left, right], [left.buffer, right.buffer]);
+      }
     },
   };
 

@@ -12,10 +12,24 @@ if(NOT EXISTS ${JS_SYNTHESIZER}/dist/js-synthesizer.min.js)
   message(FATAL_ERROR "js-synthesizer not found in node_modules: run npm ci")
 endif()
 
-# The page plays its music through FluidSynth in the page and writes no PNG itself (the page's
-# canvas makes the screenshots), so neither the native synthesizer nor the PNG writer is in.
+# The page plays a SoundFont through FluidSynth in the page, and writes no PNG itself (the
+# page's canvas makes the screenshots), so neither the native synthesizer nor the PNG writer is
+# in. The FM chip is the window's: its voice driver and bank, on Nuked OPL3 built from Debian's
+# own source of adplug, the library the window links it from.
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/host/png.cpp)
+execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/tools/debian_source.sh adplug
+    ${CMAKE_BINARY_DIR}/debian
+  OUTPUT_VARIABLE ADPLUG_SOURCE OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE fetched)
+if(NOT fetched EQUAL 0 OR NOT EXISTS ${ADPLUG_SOURCE}/src/nukedopl.c)
+  message(FATAL_ERROR "Debian's source of adplug could not be unpacked (tools/debian_source.sh)")
+endif()
+# The window's code includes the chip as the installed library has it: <adplug/nukedopl.h>.
+file(COPY ${ADPLUG_SOURCE}/src/nukedopl.h DESTINATION ${CMAKE_BINARY_DIR}/include/adplug)
+add_library(web_opl3 STATIC ${ADPLUG_SOURCE}/src/nukedopl.c)
+target_include_directories(web_opl3 PUBLIC ${CMAKE_BINARY_DIR}/include)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/audio/fm_synth.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/audio/fm_bank.cpp)
 set(WEB_PARTS ${CMAKE_SOURCE_DIR}/src/platform/web)
 
 # The game ends by throwing through the whole call chain, so exceptions are on everywhere.
@@ -23,6 +37,7 @@ add_compile_options(-fexceptions)
 add_executable(quintrix ${AI_SOURCES} ${MASTER_SOURCES} ${GAME_SOURCES} ${PLATFORM_SOURCES} ${WEB_SOURCES}
   ${WEB_GENERATED_SOURCES})
 target_include_directories(quintrix PRIVATE src)
+target_link_libraries(quintrix PRIVATE web_opl3)
 target_link_libraries(quintrix PRIVATE quintrix_checks)
 # The page is an installed game: its data files lie where an install puts them, and the
 # player's files go to the user folder, which lives in the browser's storage (pre.js). The

@@ -20,6 +20,9 @@ int quintrix_synth_play(const uint8_t* data, int size, const char* soundFont, in
 void quintrix_synth_stop();
 int quintrix_synth_playing();
 void quintrix_synth_close();
+// The FM chip's audio on (1) or off (0): the page's worklet plays what quintrix_render_fm (in
+// synth.cpp) renders. 0 when the page has no audio worklet.
+int quintrix_fm_audio(int on);
 void quintrix_sleep(int ms);  // the browser runs meanwhile
 // The answers of the question that waits for a key, one "key\trow\ttext" line each; empty when
 // none waits.
