@@ -192,15 +192,18 @@ Module.quintrix = (function() {
         return response.arrayBuffer();
       });
       bank.catch(() => {});
-      this.ready = loadScript('libfluidsynth-2.4.6.js')
-                       .then(() => loadScript('js-synthesizer.min.js'))
-                       .then(() => JSSynth.waitForReady())
-                       .then(() => bank)
-                       .then((bank) => {
-                         const synth = new JSSynth.Synthesizer();
-                         synth.init(this.context.sampleRate, {initialGain: 0.5});
-                         synth.createAudioNode(this.context, 8192).connect(this.context.destination);
-                         return synth.loadSFont(bank).then(() => { this.synth = synth; });
+      // FluidSynth renders in an audio worklet, off the page's thread; the page holds only the
+      // node that speaks to it.
+      const worklet = this.context.audioWorklet;
+      this.ready = loadScript('js-synthesizer.min.js')
+                       .then(() => worklet.addModule('libfluidsynth-2.4.6.js'))
+                       .then(() => worklet.addModule('js-synthesizer.worklet.min.js'))
+                       .then(() => {
+                         const synth = new JSSynth.AudioWorkletNodeSynthesizer();
+                         synth.createAudioNode(this.context, {initialGain: 0.5})
+                             .connect(this.context.destination);
+                         return bank.then((sounds) => synth.loadSFont(sounds))
+                             .then(() => { this.synth = synth; });
                        });
       this.ready.catch((e) => {
         console.warn('Music: cannot load the SoundFont (' + e.message + '); the music stays silent.');
@@ -209,7 +212,7 @@ Module.quintrix = (function() {
       return this.ready;
     },
     play(bytes, soundFont, volume) {
-      if (!this.context) return 0;
+      if (!this.context || !this.context.audioWorklet) return 0;
       this.active = true;
       if (this.context.state === 'suspended') this.context.resume();
       const generation = ++this.generation;
