@@ -75,4 +75,18 @@ TEST(MasterLevel, WhileItThinksTheMenuBarOpensAndACloseSavesAtOnce) {
   EXPECT_EQ((*saved)[4], 0);
 }
 
+TEST(MasterLevel, ANewGameFromTheMenuWhileItThinksLeavesNoMoveOfItsOwn) {
+  // The game the master thinks about is gone: its answer, due by the end of its half second,
+  // must not land on the new board.
+  const std::string dir = PrepareGameDirectory();
+  const std::string script = std::string(Boot) +
+                             "shot empty.png\nclick 155 95\nmove 40 2\nwait 0.3\n"
+                             "click 40 25\nwait 1\nshot after.png\n";
+  EXPECT_EQ(RunMaster(dir, "0.5", script), 3);
+  const std::vector<uint32_t> after = Picture(dir + "after.png");
+  EXPECT_FALSE(after.empty());
+  EXPECT_EQ(after, Picture(dir + "empty.png"));
+  EXPECT_FALSE(ReadFileBytes(dir + "MOVELIST.QDX")) << "no game in progress";
+}
+
 }  // namespace
