@@ -194,4 +194,48 @@ TEST_F(PortOptions, AFolderThatCannotBeWrittenLeavesTheDefaults) {
   ExpectDefaults();
 }
 
+// The page's settings panel: a change takes effect and rewrites the key's lines alone; a value
+// that does not fit, an unknown key or a file that is no options changes nothing.
+TEST_F(PortOptions, AChangeRewritesTheKeysLineAndKeepsEveryOtherOne) {
+  const std::string mine = "# mine\nvolume = 40   \nunknown = 1\nvolume=30\nbroken line\n";
+  Write(mine);
+  Load();
+  std::string problem;
+  ASSERT_TRUE(ChangePortOption(path, "volume", "55", problem)) << problem;
+  EXPECT_EQ(SoundVolume, 55);
+  // The load has added the missing keys behind the player's lines.
+  const std::string changed = "# mine\nvolume = 55\nunknown = 1\nvolume = 55\nbroken line\n\n#";
+  EXPECT_EQ(Read().substr(0, changed.size()), changed);
+  EXPECT_NE(PortOptionValues().find("\nvolume = 55\n"), std::string::npos);
+  Load();
+  EXPECT_EQ(SoundVolume, 55);
+
+  // A key the file lacks is added with its description.
+  Write("volume = 55");
+  ASSERT_TRUE(ChangePortOption(path, "mark_last_move", "on", problem)) << problem;
+  EXPECT_TRUE(MarkLastMove);
+  EXPECT_EQ(Read().substr(0, 12), "volume = 55\n");
+  EXPECT_NE(Read().find("\nmark_last_move = on\n"), std::string::npos);
+
+  const struct {
+    const char* key;
+    const char* value;
+    const char* said;
+  } refused[] = {{"volume", "101", "volume = 101 is not a whole number from 0 to 100"},
+                 {"nothing", "1", "there is no option \"nothing\""}};
+  for (const auto& r : refused) {
+    const std::string before = Read();
+    EXPECT_FALSE(ChangePortOption(path, r.key, r.value, problem)) << r.key;
+    EXPECT_EQ(problem, r.said);
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(SoundVolume, 55);
+  }
+  const std::string binary = "volume = 7\n\0\x89PNG"s;
+  Write(binary);
+  EXPECT_FALSE(ChangePortOption(path, "volume", "20", problem));
+  EXPECT_EQ(problem, path + " is not a text file");
+  EXPECT_EQ(Read(), binary);
+  EXPECT_EQ(SoundVolume, 55);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -163,9 +164,8 @@ void AssignDefault(const PortOption& option) {
   Assign(option.kind, option.defaultValue, expected);
 }
 
-std::string OptionLines(const PortOption& option) {
-  return std::string("\n# ") + option.comment + "\n" + option.key + " = " + option.defaultValue +
-         "\n";
+std::string OptionLines(const PortOption& option, const std::string& value) {
+  return std::string("\n# ") + option.comment + "\n" + option.key + " = " + value + "\n";
 }
 
 }  // namespace
@@ -181,61 +181,121 @@ void ResetPortOptions() {
   for (const PortOption& option : Table) AssignDefault(option);
 }
 
-void LoadPortOptions(const std::string& path) {
-  ResetPortOptions();
+namespace {
+
+// The file's text, or nothing when it must be left as it is (the reason in problem); a missing
+// file is empty text.
+std::optional<std::string> ReadOptionsText(const std::string& path, std::string& problem) {
   // A thousand times what the game writes; a longer file is read no further.
   constexpr size_t LongestFile = 1 << 20;
   const auto bytes = ReadFileBytes(path, LongestFile + 1);
   // There but not to be had: still the player's file, never taken for missing and written over.
   if (!bytes && FileExists(path)) {
-    ReportToTerminal(
-        path + " cannot be read; it is left as it is, and every port option has its default.");
-    return;
+    problem = path + " cannot be read";
+    return std::nullopt;
   }
   std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   // Not options a player wrote: said once, not line by line, and never written back, which
   // would cut the long one short and fill the other with keys.
   const bool tooLong = text.size() > LongestFile;
   if (tooLong || text.find('\0') != std::string::npos) {
-    ReportToTerminal(path + (tooLong ? " is longer than 1 MiB" : " is not a text file") +
-                     "; it is left as it is, and every port option has its default.");
-    return;
+    problem = path + (tooLong ? " is longer than 1 MiB" : " is not a text file");
+    return std::nullopt;
   }
-  std::vector<bool> seen(Table.size(), false);
+  return text;
+}
+
+// One line of the file: nothing (empty, or a comment), not "key = value", or a key and its value.
+struct OptionLine {
+  bool entry = false;
+  bool malformed = false;
+  std::string key, value;
+};
+OptionLine ReadOptionLine(std::string_view raw) {
+  OptionLine read;
+  const std::string line(Trim(raw));
+  if (line.empty() || line[0] == '#' || line[0] == ';') return read;
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) {
+    read.malformed = true;
+    return read;
+  }
+  read.entry = true;
+  read.key = Trim(std::string_view(line).substr(0, equals));
+  read.value = Trim(std::string_view(line).substr(equals + 1));
+  return read;
+}
+
+// Calls each(number, line, read) for every line of text, numbered from 1.
+template <typename Each>
+void ForEachLine(const std::string& text, Each each) {
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line(Trim(std::string_view(text).substr(start, end - start)));
+    const std::string_view line = std::string_view(text).substr(start, end - start);
     start = end + 1;
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const std::string where = path + " line " + std::to_string(number) + ": ";
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      ReportToTerminal(where + "not \"key = value\"; left as it is.");
-      continue;
-    }
-    const std::string key(Trim(std::string_view(line).substr(0, equals)));
-    const std::string value(Trim(std::string_view(line).substr(equals + 1)));
-    size_t i = 0;
-    while (i < Table.size() && key != Table[i].key) ++i;
-    if (i == Table.size()) {
-      ReportToTerminal(where + "unknown key \"" + key + "\"; left as it is.");
-      continue;
-    }
-    seen[i] = true;
-    std::string expected;
-    if (!Assign(Table[i].kind, value, expected)) {
-      AssignDefault(Table[i]);
-      ReportToTerminal(where + key + " = " + value + " is not " + expected + "; using " +
-                       Table[i].defaultValue + ".");
-    }
+    each(number, line, ReadOptionLine(line));
   }
+}
+
+const PortOption* FindOption(const std::string& key) {
+  for (const PortOption& option : Table)
+    if (key == option.key) return &option;
+  return nullptr;
+}
+
+// The value as the file would hold it.
+std::string ValueText(const Kind& kind) {
+  if (const auto* flag = std::get_if<Flag>(&kind)) return *flag->value ? "on" : "off";
+  if (const auto* whole = std::get_if<Whole>(&kind)) return std::to_string(*whole->value);
+  if (const auto* seconds = std::get_if<Seconds>(&kind)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(*seconds->value));
+    return text;
+  }
+  if (const auto* choice = std::get_if<Choice>(&kind))
+    return *choice->value ? choice->second : choice->first;
+  if (const auto* size = std::get_if<Size>(&kind))
+    return *size->width == 0 ? "auto"
+                             : std::to_string(*size->width) + "x" + std::to_string(*size->height);
+  return *std::get<Path>(kind).value;
+}
+
+}  // namespace
+
+void LoadPortOptions(const std::string& path) {
+  ResetPortOptions();
+  std::string problem;
+  const auto read = ReadOptionsText(path, problem);
+  if (!read) {
+    ReportToTerminal(problem + "; it is left as it is, and every port option has its default.");
+    return;
+  }
+  std::string text = *read;
+  std::vector<bool> seen(Table.size(), false);
+  ForEachLine(text, [&](int number, std::string_view, const OptionLine& line) {
+    const std::string where = path + " line " + std::to_string(number) + ": ";
+    if (line.malformed) ReportToTerminal(where + "not \"key = value\"; left as it is.");
+    if (!line.entry) return;
+    const PortOption* option = FindOption(line.key);
+    if (!option) {
+      ReportToTerminal(where + "unknown key \"" + line.key + "\"; left as it is.");
+      return;
+    }
+    seen[static_cast<size_t>(option - Table.data())] = true;
+    std::string expected;
+    if (!Assign(option->kind, line.value, expected)) {
+      AssignDefault(*option);
+      ReportToTerminal(where + line.key + " = " + line.value + " is not " + expected + "; using " +
+                       option->defaultValue + ".");
+    }
+  });
 
   // The player's lines stay as they are; missing keys join them with their defaults.
   std::string added;
   for (size_t i = 0; i < Table.size(); ++i)
-    if (!seen[i]) added += OptionLines(Table[i]);
+    if (!seen[i]) added += OptionLines(Table[i], Table[i].defaultValue);
   if (added.empty()) return;
   if (text.empty()) {
     text = "# QUINTRIX: the port's own options. The game's own settings are in OPTIONS.QDX.\n";
@@ -244,4 +304,46 @@ void LoadPortOptions(const std::string& path) {
   }
   text += added;
   WriteFileAtomic(path, Bytes(text.begin(), text.end()));
+}
+
+std::string PortOptionValues() {
+  std::string lines;
+  for (const PortOption& option : Table)
+    lines += std::string(option.key) + " = " + ValueText(option.kind) + "\n";
+  return lines;
+}
+
+bool ChangePortOption(const std::string& path, const std::string& key, const std::string& value,
+                      std::string& problem) {
+  const PortOption* option = FindOption(key);
+  if (!option) {
+    problem = "there is no option \"" + key + "\"";
+    return false;
+  }
+  auto text = ReadOptionsText(path, problem);
+  if (!text) return false;
+  const std::string before = ValueText(option->kind);
+  std::string expected;
+  if (!Assign(option->kind, value, expected)) {
+    problem = key + " = " + value + " is not " + expected;
+    return false;
+  }
+  // The key's lines take the new value; every other line stays as the player left it.
+  std::string changed;
+  bool found = false;
+  ForEachLine(*text, [&](int, std::string_view raw, const OptionLine& line) {
+    if (line.entry && line.key == key) {
+      changed += key + " = " + value + "\n";
+      found = true;
+    } else {
+      changed += std::string(raw) + "\n";
+    }
+  });
+  if (!found) changed += OptionLines(*option, value);
+  if (!WriteFileAtomic(path, Bytes(changed.begin(), changed.end()))) {
+    Assign(option->kind, before, expected);
+    problem = path + " cannot be written";
+    return false;
+  }
+  return true;
 }

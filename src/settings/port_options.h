@@ -19,6 +19,14 @@ constexpr const char* PortOptionsFileName = "quintrix.cfg";
 void LoadPortOptions(const std::string& path);
 // Every option back at its default, as before a load.
 void ResetPortOptions();
+// The options as they stand: a "key = value" line each, in the file's order.
+std::string PortOptionValues();
+// Sets one option as a player would by writing it into the file: the value is taken as a load
+// takes it, the key's lines in the file get it and every other line stays. False, with the
+// reason in problem and nothing changed, when the value does not fit or the file cannot be
+// read or written.
+bool ChangePortOption(const std::string& path, const std::string& key, const std::string& value,
+                      std::string& problem);
 
 // What the documentation says of each key, in the file's order: its name, its default as the
 // file has it, and its description.

@@ -327,6 +327,21 @@ try {
   for (const step of [['wait', 1], ['key', '2'], ['wait', 3.5], ['click', 160, 100], ['wait', 1.5]]) await play(step);
   await expectPicture('second tab taking over', twoMoves);
 
+  // The settings panel: whole-pixel scaling shows at once and is written into quintrix.cfg.
+  await page.click('#settings-button');
+  await page.waitForFunction(() => document.getElementById('option-scaling').value === 'sharp', {timeout: 5000});
+  await page.select('#option-scaling', 'pixel');
+  await sleep(1000);
+  const scaled = await page.evaluate(() => ({
+    area: window.quintrix.quintrix.pictureArea(),
+    file: window.quintrix.FS.readFile('/home/web_user/.local/share/quintrix/quintrix.cfg', {encoding: 'utf8'}),
+  }));
+  check('settings: whole pixels show at once and are kept in quintrix.cfg',
+        scaled.area.w % 320 === 0 && scaled.area.h % 200 === 0 && /^scaling = pixel$/m.test(scaled.file),
+        JSON.stringify(scaled.area));
+  await page.screenshot({path: join(work, 'page-settings.png')});
+  await page.select('#option-scaling', 'sharp');
+
   // A phone, touch only, upright: the answer's button, a tap on the title picture and a tap on
   // a cell put a stone there. The page has a profile of its own.
   {
@@ -360,12 +375,17 @@ try {
     await tapCell(17, 3);
     await sleep(1000);
     check('a phone: a tap on a cell puts the stone there', await cellShows(17, 3, 0xFF5555), JSON.stringify(a));
-    // Above the first row of cells, a tap opens the menu bar.
+    // Above the first row of cells, a tap opens the menu bar with the menu under the finger:
+    // its items show below the bar.
     const before = await picture(phone);
-    await phone.touchscreen.tap(a.x + 40 * a.w / 320, a.y + 4 * a.h / 200);
+    await phone.touchscreen.tap(a.x + 120 * a.w / 320, a.y + 4 * a.h / 200);
     await sleep(1000);
     const menu = await picture(phone);
-    check('a phone: a tap at the picture\'s top opens the menu bar', menu.rgb !== before.rgb);
+    let changed = 0;
+    const was = Buffer.from(before.rgb, 'base64'), is = Buffer.from(menu.rgb, 'base64');
+    for (let y = 20; y < 60; ++y)
+      for (let x = 82; x < 158; ++x) changed += was.readUIntBE((y * 320 + x) * 3, 3) !== is.readUIntBE((y * 320 + x) * 3, 3);
+    check('a phone: a tap at the picture\'s top opens the menu bar and its menu', changed > 500, `${changed} pixels changed`);
     await phone.screenshot({path: join(work, 'page-phone.png')});
     await context.close();
   }

@@ -28,6 +28,7 @@ constexpr int64_t FrameInterval = 16667;
 constexpr int LongSleepMs = 50;
 
 uint64_t SeenAnswers = 0;
+PageSettings Settings{};
 bool Running = false;
 
 int64_t NowMicroseconds() {
@@ -80,6 +81,18 @@ void OfferAnswers() {
   quintrix_offer_answers(lines.c_str());
 }
 
+// The settings panel's change ("key=value"), or its question for the options (""): the panel
+// hears back the options as they stand. A change shows at once, as the window's options do.
+void ChangeOption(const std::string& change) {
+  std::string problem;
+  const size_t equals = change.find('=');
+  if (equals != std::string::npos && Settings.change &&
+      Settings.change(change.substr(0, equals), change.substr(equals + 1), problem))
+    ApplyWindowOptions();
+  const std::string values = Settings.values ? Settings.values() : std::string();
+  quintrix_show_options(values.c_str(), problem.c_str());
+}
+
 void HandleEvents() {
   OfferAnswers();
   double numbers[3];
@@ -107,6 +120,9 @@ void HandleEvents() {
       case WebHide:
         KeepForClose();
         break;
+      case WebOption:
+        ChangeOption(text);
+        break;
       case WebClose:
         ForcedEnd();
         break;
@@ -118,7 +134,8 @@ void HandleEvents() {
 
 }  // namespace
 
-int RunWebGame(void (*program)()) {
+int RunWebGame(void (*program)(), const PageSettings& settings) {
+  Settings = settings;
   // The data files were unpacked into a folder that anyone may write, as Emscripten makes them;
   // installed, the folder is the system's alone, and the game trusts no other.
   chmod(QUINTRIX_DATA_DIR, 0755);

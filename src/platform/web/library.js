@@ -59,6 +59,14 @@ mergeInto(LibraryManager.library, {
     }
     Module.quintrix.offer(offered);
   },
+  quintrix_show_options: function(values, problem) {
+    const options = {};
+    for (const line of UTF8ToString(values).split('\n')) {
+      const equals = line.indexOf(' = ');
+      if (equals > 0) options[line.slice(0, equals)] = line.slice(equals + 3);
+    }
+    if (Module.onOptions) Module.onOptions(options, UTF8ToString(problem));
+  },
   quintrix_program_ended: function(status) {
     Module.quintrix.ended(status);
   },

@@ -169,6 +169,7 @@
         game.running = true;
       },
       onAnswers: showAnswers,
+      onOptions: showOptions,
       onStorageRefused: storageRefused,
       onEnded: (status, stored) => {
         game.running = false;
@@ -189,6 +190,60 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     return game.finished;
   }
+
+  // The settings panel: the port's options that mean something in a page, written by the game
+  // into its quintrix.cfg in the page's storage, and in effect at once.
+  const Settings = [
+    {key: 'synth', label: 'Music', choices: [['fm', 'FM chip'], ['soundfont', 'SoundFont']]},
+    {key: 'volume', label: 'Volume', range: [0, 100, 1]},
+    {key: 'scaling', label: 'Scaling', choices: [['sharp', 'Sharp 4:3'], ['pixel', 'Whole pixels']]},
+    {key: 'mark_last_move', label: 'Mark the last move', flag: true},
+    {key: 'keyboard_cursor', label: 'Keyboard cursor', flag: true},
+    {key: 'computer_pace', label: 'Pause between computer moves (s)', range: [0, 10, 0.5]},
+  ];
+  const settingsForm = $('settings');
+  const controls = {};
+  for (const setting of Settings) {
+    const label = document.createElement('label');
+    label.textContent = setting.label;
+    label.htmlFor = 'option-' + setting.key;
+    let control;
+    if (setting.choices) {
+      control = document.createElement('select');
+      for (const [value, text] of setting.choices) control.add(new Option(text, value));
+    } else {
+      control = document.createElement('input');
+      control.type = setting.flag ? 'checkbox' : 'range';
+      if (setting.range) [control.min, control.max, control.step] = setting.range;
+    }
+    control.id = 'option-' + setting.key;
+    control.addEventListener('change', () => {
+      const value = setting.flag ? (control.checked ? 'on' : 'off') : control.value;
+      if (game.module && game.running) game.module.quintrix.option(setting.key, value);
+    });
+    controls[setting.key] = control;
+    settingsForm.append(label, control);
+  }
+  const settingsProblem = document.createElement('div');
+  settingsProblem.className = 'note';
+  settingsProblem.style.gridColumn = '1 / 3';
+  settingsForm.append(settingsProblem);
+  settingsForm.addEventListener('submit', (e) => e.preventDefault());
+  function showOptions(options, problem) {
+    for (const setting of Settings) {
+      const control = controls[setting.key], value = options[setting.key];
+      if (value === undefined) continue;
+      if (setting.flag) control.checked = value === 'on';
+      else control.value = value;
+    }
+    settingsProblem.textContent = problem ? 'Not changed: ' + problem + '.' : '';
+  }
+  $('settings-button').addEventListener('click', () => {
+    const open = settingsForm.hidden;
+    settingsForm.hidden = !open;
+    $('settings-button').setAttribute('aria-expanded', String(open));
+    if (open && game.module && game.running) game.module.quintrix.option('', '');
+  });
 
   function run() {
     return play().catch((e) => fail(e.title || 'QUINTRIX could not start.', e.text || String(e.message || e)));

@@ -300,7 +300,10 @@ Module.quintrix = (function() {
 
   // On the game's screen a touch above the first row of cells, or above the picture, is a
   // finger reaching for the menu bar, which opens when the pointer touches the screen's top:
-  // the pointer goes there without a press, which would close the bar at once.
+  // the pointer goes there without a press, which would close the bar at once. It goes to the
+  // screen's second row: a pointer at rest on a whole driver position (the top row is one) keeps
+  // the game's wait for a change waiting, and the bar would show its menu only once the finger
+  // came back.
   const inMenuStrip = (y) => picture.width === 320 && picture.height === 200 && y < area.y + area.h * 10 / 200;
   let touchInStrip = false;
   let mouseButtons = 0;
@@ -320,7 +323,7 @@ Module.quintrix = (function() {
       // A tap is a left click where the finger is; a second finger does nothing.
       if (!e.isPrimary) return;
       touchInStrip = inMenuStrip(y);
-      if (touchInStrip) push(1, [x, area.y]);
+      if (touchInStrip) push(1, [x, area.y + 1.5 * area.h / 200]);
       else push(2, [1, x, y]);
       return;
     }
@@ -401,6 +404,8 @@ Module.quintrix = (function() {
     music: music,
     answer: answer,
     pictureArea: () => area,
+    // The settings panel: a change of one of the port's options, or "" to hear them.
+    option: (key, value) => push(8, [], key === '' ? '' : key + '=' + value),
     close: () => push(6, []),
     offer: (offered) => {
       answers = offered;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/host/backend.h"
 
@@ -27,6 +28,9 @@ void quintrix_sleep(int ms);  // the browser runs meanwhile
 // The answers of the question that waits for a key, one "key\trow\ttext" line each; empty when
 // none waits.
 void quintrix_offer_answers(const char* answers);
+// The port's options for the settings panel, one "key = value" line each, and what went wrong
+// with the last change ("" when nothing did).
+void quintrix_show_options(const char* values, const char* problem);
 }
 
 // Host events, as library.js queues them.
@@ -37,11 +41,18 @@ enum WebEvent {
   WebKey = 3,          // the key's name (KeyboardEvent.key), alt held
   WebScreenshot = 4,
   WebResize = 5,
-  WebClose = 6,  // the page is being left (pagehide), or another tab takes the game over
-  WebHide = 7,   // the page was hidden: it may never be shown again
+  WebClose = 6,   // the page is being left (pagehide), or another tab takes the game over
+  WebHide = 7,    // the page was hidden: it may never be shown again
+  WebOption = 8,  // "key=value" from the settings panel; "" asks for the options as they stand
 };
 
 // Its services, for StartPlatform.
 extern const Backend PageBackend;
+// What the page's settings panel reaches in the game: the port's options as they stand, and a
+// change of one, which the game writes into its quintrix.cfg.
+struct PageSettings {
+  std::string (*values)();
+  bool (*change)(const std::string& key, const std::string& value, std::string& problem);
+};
 // Runs the program (the game); the page shows what it ended with.
-int RunWebGame(void (*program)());
+int RunWebGame(void (*program)(), const PageSettings& settings);
