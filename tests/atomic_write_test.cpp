@@ -112,6 +112,11 @@ TEST_F(AtomicWrite, TheStartRemovesOnlyOurOwnStaleTemporaries) {
       {".OPTIONS.QDX.abcdef.tmpx", false, "file"},
       {".LOGO.QDX.abcdef.tmp", false, "file"},
       {".OPTIONS.QDX.new", false, "file"},
+      // A screenshot's, named by its time.
+      {".quintrix-20261221-101500.png.Ab3dE9.tmp", true, "file"},
+      {".quintrix-20261221-101500-2.png.Ab3dE9.tmp", true, "file"},
+      {".quintrix-.png.Ab3dE9.tmp", false, "file"},
+      {".quintrix-1.jpg.Ab3dE9.tmp", false, "file"},
   };
   int held = -1;
   bool otherUser = true;  // only root can give a file away
@@ -133,7 +138,7 @@ TEST_F(AtomicWrite, TheStartRemovesOnlyOurOwnStaleTemporaries) {
       }
     }
   }
-  RemoveStaleTemporaries(dir, {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX"});
+  RemoveStaleTemporaries(dir, {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX", "quintrix-*.png"});
   close(held);
   for (const auto& c : cases) {
     if (!otherUser && std::string(c.what) == "other user's") continue;

@@ -96,20 +96,24 @@ void RunProgram() {
     SetMouseRangeY(0, 200);
   });
   Step(" > Detecting Working Directory...", [] { FindWorkingDirectory("QUINTRIX.FNT"); });
-  FindUserFolder();
-  // One game at a time in a user folder: a second would count results and keep games over the
-  // first's. It ends before it writes anything.
-  if (!LockFolder(UserFile(""))) {
-    std::error_code ec;
-    const std::string folder =
-        WithSlash(std::filesystem::absolute(UserFile("."), ec).parent_path());
-    SayLine();
-    SayLine(" QUINTRIX is already running with " + folder);
-    EndProgram(1);
+  // Said at once when the files will not be kept, not found out at the exit.
+  const std::string folderNote = FindUserFolder();
+  if (!folderNote.empty()) SayLine(" " + folderNote);
+  if (UserFilesWritten) {
+    // One game at a time in a user folder: a second would count results and keep games over
+    // the first's. It ends before it writes anything.
+    if (!LockFolder(UserFile(""))) {
+      std::error_code ec;
+      const std::string folder =
+          WithSlash(std::filesystem::absolute(UserFile("."), ec).parent_path());
+      SayLine();
+      SayLine(" QUINTRIX is already running with " + folder);
+      EndProgram(1);
+    }
+    // What a run killed in the middle of writing its files (or a screenshot) left behind.
+    RemoveStaleTemporaries(UserFile(""), {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX",
+                                          PortOptionsFileName, "quintrix-*.png"});
   }
-  // What a run killed in the middle of writing its files left behind.
-  RemoveStaleTemporaries(UserFile(""),
-                         {"OPTIONS.QDX", "STATS.QDX", "MOVELIST.QDX", PortOptionsFileName});
   LoadPortOptions(UserFile(PortOptionsFileName));
   if (FullscreenChoice >= 0) FullscreenWindow = FullscreenChoice == 1;
   ApplyWindowOptions();

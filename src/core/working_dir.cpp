@@ -121,7 +121,9 @@ void FindWorkingDirectory(const std::string& fileName) {
     WorkingDir = DataDirectory;
     return;
   }
-  if (FileLength(fileName) > 0) return;
+  // The current directory is taken by the same rule as the others: a folder anyone may write
+  // in, such as /tmp, is no place to find the game's data or to keep the player's files.
+  if (FileLength(fileName) > 0 && Trusted("./")) return;
   // An empty font file here is a leftover of a failed start: it goes, so that nothing takes
   // this folder for the game's.
   struct stat info {};

@@ -40,14 +40,13 @@ bool WriteSavedGame() {
     PutInt16(bytes, 4 * (n - 1), MoveList(n, 1));
     PutInt16(bytes, 4 * (n - 1) + 2, MoveList(n, 2));
   }
-  if (!WriteFileAtomic(SavedGameFile(), bytes)) return false;
+  if (!WriteUserFile(SavedGameFile(), bytes)) return false;
   MovesOnDisk = MoveCount;
   return true;
 }
 
 bool DeleteSavedGame() {
-  const std::string file = SavedGameFile();
-  if (!DeleteFile(file) && FileExists(file)) return false;
+  if (!DeleteUserFile(SavedGameFile())) return false;
   MovesOnDisk = 0;
   return true;
 }
@@ -76,11 +75,12 @@ void RestoreSavedGame() {
   const std::string file = SavedGameFile();
   // A saved game that is there but cannot be read is neither lost to an empty board nor
   // deleted: the program ends naming it, and nothing is written over it.
-  if (FileUnreadable(file)) {
+  const OwnFile saved = ReadUserFile(file, SavedGameBytes);
+  if (!saved.refusal.empty()) {
     StopMusic();
     EndWithFileErrors("read", {file});
   }
-  const Bytes bytes = ReadFileBytes(file, SavedGameBytes).value_or(Bytes{});
+  const Bytes bytes = saved.bytes.value_or(Bytes{});
   RestoreSavedGameFrom(bytes);
   MovesOnDisk = MoveCount;
   // From now on the game on the board is the one on disk, move by move.

@@ -47,19 +47,16 @@ bool SaveStatistics() {
   const int16_t fields[] = {s.Wins,          s.Losses,     s.LongestWinStreak, s.LongestLossStreak,
                             s.CurrentStreak, s.FastestWin, s.FastestLoss,      s.UnfinishedGames};
   for (size_t i = 0; i < 8; ++i) PutInt16(bytes, 2 * i, fields[i]);
-  return WriteFileAtomic(StatisticsFile(), bytes);
+  return WriteUserFile(StatisticsFile(), bytes);
 }
 
 bool LoadStatistics() {
-  if (FileUnreadable(StatisticsFile())) EndWithFileErrors("read", {StatisticsFile()});
-  bool written = true;
-  if (FileLength(StatisticsFile()) == 0) {
-    Statistics = {};
-    written = SaveStatistics();
-  }
   // Bytes beyond the record are never looked at.
-  LoadStatisticsFrom(ReadFileBytes(StatisticsFile(), RecordBytes).value_or(Bytes{}));
-  return written;
+  const OwnFile file = ReadUserFile(StatisticsFile(), RecordBytes);
+  if (!file.refusal.empty()) EndWithFileErrors("read", {StatisticsFile()});
+  const Bytes bytes = file.bytes.value_or(Bytes{});
+  LoadStatisticsFrom(bytes);
+  return !bytes.empty() || SaveStatistics();
 }
 
 void LoadStatisticsFrom(const Bytes& bytes) {

@@ -73,16 +73,17 @@ int16_t Checked(const Bytes& record, size_t offset, int low, int high, int step 
 }
 
 void WriteRecord(const Bytes& bytes) {
-  if (!WriteFileAtomic(OptionsPath(), bytes)) FileError("write");
+  if (!WriteUserFile(OptionsPath(), bytes)) FileError("write");
 }
 
 }  // namespace
 
 void LoadOptions() {
   const std::string path = OptionsPath();
-  if (FileUnreadable(path)) FileError("read");
   // Only the first record counts; the bytes a short file lacks read as zero.
-  Bytes record = ReadFileBytes(path, OptionsRecordBytes).value_or(Bytes{});
+  const OwnFile file = ReadUserFile(path, OptionsRecordBytes);
+  if (!file.refusal.empty()) FileError("read");
+  Bytes record = file.bytes.value_or(Bytes{});
   if (record.empty()) {
     // The first start (or an empty file): the defaults become the file.
     record = DefaultRecord();
@@ -113,7 +114,7 @@ bool SaveOptions() {
   // Whatever follows the record in the file is kept as it is, up to a size no options file of
   // the game ever comes near: a planted giant is cut there rather than read into memory whole.
   constexpr size_t KeptBytes = 1 << 20;
-  Bytes bytes = ReadFileBytes(OptionsPath(), KeptBytes).value_or(Bytes{});
+  Bytes bytes = ReadUserFile(OptionsPath(), KeptBytes).bytes.value_or(Bytes{});
   if (bytes.size() < OptionsRecordBytes) bytes.resize(OptionsRecordBytes, 0);
   PutColour(bytes, Player1ColourAt, Player1Colour);
   PutSymbol(bytes, Player1SymbolAt, Player1Symbol);
@@ -128,7 +129,7 @@ bool SaveOptions() {
   PutInt16(bytes, GridStyleAt, GridStyle);
   PutInt16(bytes, CurrentPlayerAt, CurrentPlayer);
   PutInt16(bytes, MoveCountAt, MoveCount);
-  return WriteFileAtomic(OptionsPath(), bytes);
+  return WriteUserFile(OptionsPath(), bytes);
 }
 
 void ResetOptions() {
@@ -146,7 +147,7 @@ void ResetOptions() {
   if (SavedGameRead && MoveCount != 0) {
     WriteGame();
   } else {
-    WriteFileAtomic(OptionsPath(), DefaultRecord());
+    WriteUserFile(OptionsPath(), DefaultRecord());
   }
   ShowMouse(0);
   RedrawGameScreen();

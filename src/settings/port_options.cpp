@@ -13,6 +13,7 @@
 #include "common/trim.h"
 #include "core/main_loop.h"
 #include "core/master_move.h"
+#include "core/user_folder.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/synth.h"
 #include "platform/host/files.h"
@@ -188,10 +189,12 @@ namespace {
 std::optional<std::string> ReadOptionsText(const std::string& path, std::string& problem) {
   // A thousand times what the game writes; a longer file is read no further.
   constexpr size_t LongestFile = 1 << 20;
-  const auto bytes = ReadFileBytes(path, LongestFile + 1);
-  // There but not to be had: still the player's file, never taken for missing and written over.
-  if (!bytes && FileExists(path)) {
-    problem = path + " cannot be read";
+  const OwnFile file = ReadUserFile(path, LongestFile + 1);
+  const auto& bytes = file.bytes;
+  // There but not to be had (a link, another's file): still there, never taken for missing and
+  // written over.
+  if (!file.refusal.empty()) {
+    problem = path + " " + file.refusal;
     return std::nullopt;
   }
   std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
@@ -303,7 +306,7 @@ void LoadPortOptions(const std::string& path) {
     text += '\n';
   }
   text += added;
-  WriteFileAtomic(path, Bytes(text.begin(), text.end()));
+  WriteUserFile(path, Bytes(text.begin(), text.end()));
 }
 
 std::string PortOptionValues() {
@@ -340,7 +343,7 @@ bool ChangePortOption(const std::string& path, const std::string& key, const std
     }
   });
   if (!found) changed += OptionLines(*option, value);
-  if (!WriteFileAtomic(path, Bytes(changed.begin(), changed.end()))) {
+  if (!WriteUserFile(path, Bytes(changed.begin(), changed.end()))) {
     Assign(option->kind, before, expected);
     problem = path + " cannot be written";
     return false;

@@ -32,16 +32,10 @@ int64_t FileLength(const std::string& path) {
   return ec ? 0 : static_cast<int64_t>(size);
 }
 
-std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes) {
-  // Opened without waiting and looked at through the open file itself: a pipe or a device put
-  // in the file's place after a look at its name can neither hold the game nor be read.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
+namespace {
+
+// The open file's bytes, at most maxBytes; the file is closed.
+std::optional<Bytes> ReadOpenFile(int fd, size_t maxBytes) {
   Bytes bytes;
   uint8_t buffer[65536];
   while (bytes.size() < maxBytes) {
@@ -57,6 +51,43 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes) {
   }
   close(fd);
   return bytes;
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes) {
+  // Opened without waiting and looked at through the open file itself: a pipe or a device put
+  // in the file's place after a look at its name can neither hold the game nor be read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  return ReadOpenFile(fd, maxBytes);
+}
+
+OwnFile ReadOwnFile(const std::string& path, size_t maxBytes, bool rootToo) {
+  // A link is not followed: one planted in the player's folder could point at a file of the
+  // player's that the game would then copy out where others read it.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return {std::nullopt, errno == ELOOP ? "is a link" : std::strerror(errno)};
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return {std::nullopt, "is not a plain file"};
+  }
+  if (st.st_uid != geteuid() && !(rootToo && st.st_uid == 0)) {
+    close(fd);
+    return {std::nullopt, "belongs to another user"};
+  }
+  auto bytes = ReadOpenFile(fd, maxBytes);
+  if (!bytes) return {std::nullopt, "cannot be read"};
+  return {std::move(bytes), {}};
 }
 
 namespace {
@@ -84,14 +115,22 @@ std::string TemporaryName(const std::string& name) {
   return temporary + ".tmp";
 }
 
+// Whether the entry is a temporary of a file called name; a "*" in name stands for any
+// characters (screenshots are named by the time they were taken).
 bool IsTemporaryOf(const std::string& entry, const std::string& name) {
-  const std::string head = "." + name + ".", tail = ".tmp";
-  if (entry.size() != head.size() + RandomLetters + tail.size()) return false;
-  if (entry.compare(0, head.size(), head) != 0) return false;
+  const std::string tail = ".tmp";
+  if (entry.size() < 3 + RandomLetters + tail.size() || entry[0] != '.') return false;
   if (entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) return false;
-  for (size_t i = head.size(); i < head.size() + RandomLetters; ++i)
+  const size_t letters = entry.size() - tail.size() - RandomLetters;
+  if (entry[letters - 1] != '.') return false;
+  for (size_t i = letters; i < letters + RandomLetters; ++i)
     if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
-  return true;
+  const std::string file = entry.substr(1, letters - 2);
+  const size_t star = name.find('*');
+  if (star == std::string::npos) return file == name;
+  const std::string head = name.substr(0, star), rest = name.substr(star + 1);
+  return file.size() > head.size() + rest.size() && file.compare(0, head.size(), head) == 0 &&
+         file.compare(file.size() - rest.size(), rest.size(), rest) == 0;
 }
 
 // Whether the name in the folder still is the file open as fd (no one has removed or replaced it).

@@ -17,6 +17,14 @@ int64_t FileLength(const std::string& path);
 // The file's bytes, at most maxBytes of them; nothing when it cannot be opened or read, or is
 // no plain file.
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes = SIZE_MAX);
+// A file of the player's, read only when it is a plain file owned by this user (or by root,
+// where rootToo), opened without following a link. A file that is there and is not read has its
+// reason in refusal ("is a link", ...); a missing one has neither bytes nor refusal.
+struct OwnFile {
+  std::optional<Bytes> bytes;
+  std::string refusal;
+};
+OwnFile ReadOwnFile(const std::string& path, size_t maxBytes, bool rootToo);
 // Replaces the file with these bytes through a temporary file of its own in the same folder
 // (".NAME.XXXXXX.tmp", created exclusively, never through a link), synced and renamed over the
 // file, the folder synced after: a crash leaves the old file or the new one, never a torn one.
@@ -24,8 +32,8 @@ std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes = SI
 // does a folder, pipe or device that has the name.
 bool WriteFileAtomic(const std::string& path, const Bytes& bytes);
 // Removes the temporaries that a run killed in the middle of WriteFileAtomic left in the
-// directory ("" the current one) for these file names: plain files of this user only, never
-// through a link, never one that a write in progress holds.
+// directory ("" the current one) for these file names ("*" standing for any characters): plain
+// files of this user only, never through a link, never one that a write in progress holds.
 void RemoveStaleTemporaries(const std::string& directory, const std::vector<std::string>& names);
 bool DeleteFile(const std::string& path);
 // Takes the folder ("" the current one) for this process alone, until it ends: an exclusive
