@@ -77,9 +77,10 @@ OwnFile ReadOwnFile(const std::string& path, size_t maxBytes, bool rootToo) {
     return {std::nullopt, errno == ELOOP ? "is a link" : std::strerror(errno)};
   }
   struct stat st;
+  // A folder, pipe or device holds no file of the game's: as missing, and no write replaces it.
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return {std::nullopt, "is not a plain file"};
+    return {};
   }
   if (st.st_uid != geteuid() && !(rootToo && st.st_uid == 0)) {
     close(fd);

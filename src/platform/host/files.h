@@ -19,7 +19,8 @@ int64_t FileLength(const std::string& path);
 std::optional<Bytes> ReadFileBytes(const std::string& path, size_t maxBytes = SIZE_MAX);
 // A file of the player's, read only when it is a plain file owned by this user (or by root,
 // where rootToo), opened without following a link. A file that is there and is not read has its
-// reason in refusal ("is a link", ...); a missing one has neither bytes nor refusal.
+// reason in refusal ("is a link", ...); a missing one, or a folder, pipe or device by its name,
+// has neither bytes nor refusal.
 struct OwnFile {
   std::optional<Bytes> bytes;
   std::string refusal;
