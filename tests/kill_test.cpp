@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -260,7 +261,18 @@ int Opener(const Files& files) {
   return moves % 2 == 0 ? player : 3 - player;
 }
 
+// A runner killed while the leak check at its exit runs would leave the check's tracer, which
+// shares its open files, holding its lock on the folder for a moment after it has died: the
+// next start would find the folder taken. The runners of these tests check no leaks.
+void WithoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS",
+         (std::string(options ? options : "") + (options ? ":" : "") + "detect_leaks=0").c_str(),
+         1);
+}
+
 TEST(KillTest, EveryFileIsCompleteNoStoneChangesItsOwnerAndNoKillLosesTheGame) {
+  WithoutLeakCheck();
   const std::string base = TemporaryDirectory();
   std::vector<Reference> references;
   int run = 0;
@@ -325,7 +337,7 @@ TEST(KillTest, EveryFileIsCompleteNoStoneChangesItsOwnerAndNoKillLosesTheGame) {
       // restored it; it clears what the kill left.
       const std::string script = NextStartToTheBoard;
       EXPECT_TRUE(WriteFileAtomic(dir + "script", Bytes(script.begin(), script.end())));
-      const int next = Wait(Start(dir));
+      const int next = Wait(StartRunner(dir, "script", dir + "next-start"));
       const int after = Temporaries(dir);
       const Files restored = Snapshot(dir);
       const auto restoredMoves = MovesIn(restored[2].value_or(Bytes{}));
@@ -345,12 +357,17 @@ TEST(KillTest, EveryFileIsCompleteNoStoneChangesItsOwnerAndNoKillLosesTheGame) {
       tally.leftAfter += after;
       tally.swapped += swapped;
       tally.lost += lost;
-      if (torn || after > 0 || swapped || lost || !WIFEXITED(next) || WEXITSTATUS(next) != 0)
-        tally.faults.push_back(std::string(path.what) + ", run " + std::to_string(i) +
-                               (torn ? ": a torn file" : "") +
-                               (after > 0 ? ": a temporary survived the next start" : "") +
-                               (swapped ? ": the next start swapped the stones' owners" : "") +
-                               (lost ? ": the next start lost the game" : ""));
+      const bool failed = !WIFEXITED(next) || WEXITSTATUS(next) != 0;
+      const Bytes said = failed ? ReadFileBytes(dir + "next-start").value_or(Bytes{}) : Bytes{};
+      if (torn || after > 0 || swapped || lost || failed)
+        tally.faults.push_back(
+            std::string(path.what) + ", run " + std::to_string(i) + (torn ? ": a torn file" : "") +
+            (after > 0 ? ": a temporary survived the next start" : "") +
+            (swapped ? ": the next start swapped the stones' owners" : "") +
+            (lost ? ": the next start lost the game" : "") +
+            (failed ? ": the next start ended with status " + std::to_string(next) + ":\n" +
+                          std::string(said.begin(), said.end())
+                    : ""));
       fs::remove_all(dir);
     }
   };

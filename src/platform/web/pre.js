@@ -446,6 +446,9 @@ Module.preRun.push(function() {
   addRunDependency('quintrix-files');
   FS.syncfs(true, (error) => {
     if (error) refused(error);
+    // Emscripten makes every folder 0777, and the game keeps nothing in a user folder that
+    // others may write in; in the page there are no others.
+    FS.chmod(folder, 0o700);
     const database = IDBFS.dbs[folder];
     const inFolder = (path) => typeof path === 'string' && path.startsWith(folder + '/');
     const store = (change) => {
