@@ -200,6 +200,8 @@
     {key: 'mark_last_move', label: 'Mark the last move', flag: true},
     {key: 'keyboard_cursor', label: 'Keyboard cursor', flag: true},
     {key: 'computer_pace', label: 'Pause between computer moves (s)', range: [0, 10, 0.5]},
+    {key: 'computer_level', label: 'Computer player', choices: [['classic', 'Classic'], ['master', 'Master']]},
+    {key: 'master_seconds', label: 'Master thinks up to (s)', range: [0.1, 30, 0.1]},
   ];
   const settingsForm = $('settings');
   const controls = {};
@@ -217,6 +219,12 @@
       if (setting.range) [control.min, control.max, control.step] = setting.range;
     }
     control.id = 'option-' + setting.key;
+    // A slider says its value.
+    const said = () => {
+      if (setting.range) label.textContent = setting.label + ': ' + control.value;
+    };
+    control.addEventListener('input', said);
+    setting.said = said;
     control.addEventListener('change', () => {
       const value = setting.flag ? (control.checked ? 'on' : 'off') : control.value;
       if (game.module && game.running) game.module.quintrix.option(setting.key, value);
@@ -235,6 +243,7 @@
       if (value === undefined) continue;
       if (setting.flag) control.checked = value === 'on';
       else control.value = value;
+      setting.said();
     }
     settingsProblem.textContent = problem ? 'Not changed: ' + problem + '.' : '';
   }
