@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr size_t TextCharacters = 10;
-constexpr size_t HelpCharacters = 50;
 // The items each menu must have, in the order of the game's command table.
 constexpr int ItemsOfMenu[MenuCount + 1] = {0, 2, 7, 3, 2};
 
@@ -58,10 +56,14 @@ bool ReadSource(const std::string& source) {
     } else {
       return Fail(source, number, "expected \"menu\" or \"item\"");
     }
-    if (text.empty() || text.size() > TextCharacters || !Printable(text))
-      return Fail(source, number, "the text must be 1 to 10 printable characters");
-    if (help.size() > HelpCharacters || !Printable(help))
-      return Fail(source, number, "the help line must be at most 50 printable characters");
+    if (text.empty() || text.size() > MenuTextCharacters || !Printable(text))
+      return Fail(
+          source, number,
+          "the text must be 1 to " + std::to_string(MenuTextCharacters) + " printable characters");
+    if (help.size() > MenuHelpCharacters || !Printable(help))
+      return Fail(source, number,
+                  "the help line must be at most " + std::to_string(MenuHelpCharacters) +
+                      " printable characters");
     Text[menu][entry] = text;
     Help[menu][entry] = help;
   }
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!ReadSource(argv[1])) return 1;
-  const bool written = kind == "texts" ? WriteMenuFile(argv[3], Text, TextCharacters)
-                                       : WriteMenuFile(argv[3], Help, HelpCharacters);
+  const bool written = kind == "texts" ? WriteMenuFile(argv[3], Text, MenuTextCharacters)
+                                       : WriteMenuFile(argv[3], Help, MenuHelpCharacters);
   return written ? 0 : 1;
 }

@@ -24,8 +24,6 @@ std::string MenuHelp[MenuCount + 1][MenuEntries + 1];
 
 namespace {
 
-constexpr size_t TextCharacters = 10;
-constexpr size_t HelpCharacters = 50;
 constexpr int Records = MenuCount * MenuEntries;
 
 // Record n (from 1) of a file of fixed-length records; what lies beyond the end reads as zero
@@ -142,19 +140,20 @@ bool RunCommand(int menu, int item) {
 }  // namespace
 
 void LoadMenuBar() {
-  LoadMenuBarFrom(
-      ReadFileBytes(WorkingDir + "MENUBAR1.QDX", 3 * TextCharacters * Records).value_or(Bytes{}),
-      ReadFileBytes(WorkingDir + "MENUBAR2.QDX", 3 * HelpCharacters * Records).value_or(Bytes{}));
+  LoadMenuBarFrom(ReadFileBytes(WorkingDir + "MENUBAR1.QDX", 3 * MenuTextCharacters * Records)
+                      .value_or(Bytes{}),
+                  ReadFileBytes(WorkingDir + "MENUBAR2.QDX", 3 * MenuHelpCharacters * Records)
+                      .value_or(Bytes{}));
 }
 
 void LoadMenuBarFrom(const Bytes& texts, const Bytes& helps) {
   for (int m = 1; m <= MenuCount; ++m) {
     for (int e = 1; e <= MenuEntries; ++e) {
       const int n = MenuEntries * (m - 1) + e;
-      MenuText[m][e] =
-          Fitted(DecodeMenuField(StoredRecord(texts, n, 3 * TextCharacters)), TextCharacters);
-      MenuHelp[m][e] =
-          Fitted(DecodeMenuField(StoredRecord(helps, n, 3 * HelpCharacters)), HelpCharacters);
+      MenuText[m][e] = Fitted(DecodeMenuField(StoredRecord(texts, n, 3 * MenuTextCharacters)),
+                              MenuTextCharacters);
+      MenuHelp[m][e] = Fitted(DecodeMenuField(StoredRecord(helps, n, 3 * MenuHelpCharacters)),
+                              MenuHelpCharacters);
     }
   }
 }
