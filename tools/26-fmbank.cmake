@@ -10,7 +10,7 @@ target_link_libraries(quintrix_fluidsynth PUBLIC PkgConfig::ADPLUG)
 add_executable(fmbankgen tools/fmbankgen.cpp src/platform/audio/fm_bank.cpp)
 set_target_properties(fmbankgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
 target_include_directories(fmbankgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(fmbankgen PRIVATE quintrix_warnings)
+target_link_libraries(fmbankgen PRIVATE quintrix_tool_files quintrix_warnings)
 quintrix_data(OUTPUT QUINTRIX.FMB
   COMMAND fmbankgen ${CMAKE_SOURCE_DIR}/data/fm_bank.txt ${GAME_DIR}/QUINTRIX.FMB
   DEPENDS fmbankgen ${CMAKE_SOURCE_DIR}/data/fm_bank.txt)

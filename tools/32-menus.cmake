@@ -3,7 +3,7 @@
 add_executable(menugen tools/menugen.cpp src/ui/menu_field.cpp)
 set_target_properties(menugen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
 target_include_directories(menugen PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(menugen PRIVATE quintrix_warnings)
+target_link_libraries(menugen PRIVATE quintrix_tool_files quintrix_warnings)
 quintrix_data(OUTPUT MENUBAR1.QDX
   COMMAND menugen ${CMAKE_SOURCE_DIR}/data/menus.txt texts ${GAME_DIR}/MENUBAR1.QDX
   DEPENDS menugen ${CMAKE_SOURCE_DIR}/data/menus.txt)

@@ -1,10 +1,9 @@
 # The title and farewell pictures: drawing scripts in data/pictures/, painted with the game's
 # own font into 16-colour bitmaps.
-add_executable(bmpgen tools/bmpgen.cpp src/platform/host/png.cpp src/platform/host/files.cpp
-  src/platform/host/terminal.cpp)
+add_executable(bmpgen tools/bmpgen.cpp src/platform/host/png.cpp)
 set_target_properties(bmpgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_DIR})
 target_include_directories(bmpgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(bmpgen PRIVATE ZLIB::ZLIB quintrix_warnings)
+target_link_libraries(bmpgen PRIVATE quintrix_tool_files ZLIB::ZLIB quintrix_warnings)
 foreach(picture LOGO THANKS)
   string(TOLOWER ${picture} source)
   quintrix_data(OUTPUT ${picture}.QDX

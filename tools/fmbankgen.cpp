@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/fm_bank.h"
+#include "platform/host/files.h"
 
 namespace {
 
@@ -159,11 +160,6 @@ int main(int argc, char** argv) {
   std::vector<FmBankRecord> check;
   std::string error;
   if (!DecodeFmBank(bytes, check, error)) Fail(0, error);
-  FILE* out = std::fopen(argv[2], "wb");
-  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
-      std::fclose(out) != 0) {
-    std::fprintf(stderr, "cannot write %s\n", argv[2]);
-    return 1;
-  }
-  return 0;
+  // A failed write is said by the file code.
+  return WriteFileAtomic(argv[2], bytes) ? 0 : 1;
 }

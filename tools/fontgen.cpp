@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files.h"
+
 namespace {
 
 constexpr int Characters = 128;
@@ -123,27 +125,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   for (const auto& character : table) {
     for (uint16_t word : character) {
       bytes.push_back(static_cast<uint8_t>(word & 0xFF));
       bytes.push_back(static_cast<uint8_t>(word >> 8));
     }
   }
-  const std::string output = argv[2];
-  const std::string temporary = output + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::fprintf(stderr, "fontgen: cannot write %s\n", temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::fprintf(stderr, "fontgen: cannot replace %s\n", output.c_str());
-    return 1;
-  }
-  return 0;
+  // A failed write is said by the file code.
+  return WriteFileAtomic(argv[2], bytes) ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/trim.h"
+#include "platform/host/files.h"
 #include "ui/menu_bar.h"
 
 namespace {
@@ -93,15 +94,8 @@ bool WriteMenuFile(const std::string& path,
       bytes += EncodeMenuField(texts[m][e], static_cast<int>(characters));
     }
   }
-  const std::string temporary = path + ".tmp";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::cerr << path << ": cannot be written\n";
-    return false;
-  }
-  return true;
+  // A failed write is said by the file code.
+  return WriteFileAtomic(path, Bytes(bytes.begin(), bytes.end()));
 }
 
 }  // namespace
