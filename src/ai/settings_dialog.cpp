@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr OkButton Ok{141, 160};
+
 void DrawIQBar() {
   FilledBox(62, 57, 62 + static_cast<float>(ComputerIQ) * 97 / 100, 64, 9);
 }
@@ -37,8 +39,7 @@ void DrawDialog() {
   DrawRaisedFrame(60, 122, 71, 134, 0);
   if (SpecialDensity == 1) DrawText(62, 125, 9, "X");
   DrawText(75, 125, 7, "Special Density Calculation");
-  DrawRaisedFrame(140, 141, 180, 160, 7);
-  DrawText(153, 148, 0, "OK");
+  DrawOkButton(Ok);
 }
 
 }  // namespace
@@ -87,8 +88,8 @@ void ComputerPlayerDialog() {
         SpecialDensity = 1;
         DrawText(62, 125, 9, "X");
       }
-    } else if (x > 140 && x < 180 && y > 141 && y < 160) {
-      PressButton(140, 141, 180, 160, 153, 148, "OK", 0.5f);
+    } else if (OkButtonHit(Ok, x, y)) {
+      PressOkButton(Ok);
       ShowMouse(1);
       return;
     }

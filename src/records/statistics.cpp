@@ -17,6 +17,8 @@ StatisticsRecord Statistics{};
 
 namespace {
 
+constexpr OkButton Ok{142, 162};
+
 constexpr size_t RecordBytes = 16;
 
 // The counters stop at the ends of their 16 bits instead of wrapping round to the other sign.
@@ -127,16 +129,15 @@ void ShowStatistics() {
   DrawText(75, 115, 7, "Best:  " + best);
   DrawText(75, 125, 7, "Worst: " + worst);
 
-  DrawRaisedFrame(140, 142, 180, 162, 7);
-  DrawText(153, 149, 0, "OK");
+  DrawOkButton(Ok);
   ShowMouse(1);
   for (;;) {
     const auto [x, y] = WaitLeftClick();
     ShowMouse(0);
-    if (x > 140 && x < 180 && y > 142 && y < 162) break;
+    if (OkButtonHit(Ok, x, y)) break;
     ShowMouse(1);
   }
-  PressButton(140, 142, 180, 162, 153, 149, "OK", 0.5f);
+  PressOkButton(Ok);
   ShowMouse(1);
 }
 

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr OkButton Ok{122, 142};
+
 constexpr int Styles = 4;
 const char* const StyleLabel[Styles] = {"Simple Lines", "Dotted Lines", "Chess Board",
                                         "No Grid Lines"};
@@ -35,8 +37,7 @@ void GridStyleDialog() {
     DrawRaisedFrame(110, 57 + Step(p), 121, 69 + Step(p), 0);
     if (GridStyle == p) DrawText(112, 60 + Step(p), 9, "X");
   }
-  DrawRaisedFrame(140, 122, 180, 142, 7);
-  DrawText(153, 129, 0, "OK");
+  DrawOkButton(Ok);
   ShowMouse(1);
 
   for (;;) {
@@ -49,11 +50,11 @@ void GridStyleDialog() {
       }
       DrawStyleMarks();
     }
-    if (140 < x && x < 180 && 122 < y && y < 142) break;
+    if (OkButtonHit(Ok, x, y)) break;
     ShowMouse(1);
   }
 
-  PressButton(140, 122, 180, 142, 153, 129, "OK", 0.5f);
+  PressOkButton(Ok);
   RedrawGameScreen();
   ShowMouse(1);
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr OkButton Ok{137, 157};
+
 void DrawCheckBoxes() {
   for (int q = 0; q <= 5; ++q) {
     DrawRaisedFrame(100, 42 + 15 * q, 111, 54 + 15 * q, 0);
@@ -25,8 +27,7 @@ void MusicDialog() {
   DrawRaisedFrame(85, 30, 235, 170, 0);
   for (int n = 1; n <= SongCount; ++n) DrawText(120, 30 + 15 * n, 7, SongLabel[n]);
   DrawCheckBoxes();
-  DrawRaisedFrame(140, 137, 180, 157, 7);
-  DrawText(153, 144, 0, "OK");
+  DrawOkButton(Ok);
   ShowMouse(1);
 
   while (true) {
@@ -39,11 +40,11 @@ void MusicDialog() {
         DrawCheckBoxes();
       }
     }
-    if (x > 140 && x < 180 && y > 137 && y < 157) break;
+    if (OkButtonHit(Ok, x, y)) break;
     ShowMouse(1);
   }
 
-  PressButton(140, 137, 180, 157, 153, 144, "OK", 0.5f);
+  PressOkButton(Ok);
   // A song number the options file never should have held counts as switched off.
   if (CurrentSong < 1 || CurrentSong > SongCount || SongOn[CurrentSong] == 0) NextSong();
   ShowMouse(1);

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr OkButton Ok{140, 160};
+
 constexpr int Modes = 3;
 constexpr int Colours = 15;
 const char* const ModeLabel[Modes] = {"Human    - Computer", "Computer - Computer",
@@ -95,8 +97,7 @@ void PlayerModeDialog() {
       DrawSwatch(player, m, static_cast<float>(m) == ColourOf(player));
     }
   }
-  DrawRaisedFrame(140, 140, 180, 160, 7);
-  DrawText(153, 147, 0, "OK");
+  DrawOkButton(Ok);
   ShowMouse(1);
 
   for (;;) {
@@ -113,11 +114,11 @@ void PlayerModeDialog() {
     if (110 < x && x < 121 && 118 < y && y < 130) EnterSymbol(2);
     if (130 < x && x < 265 && 105 < y && y < 114) ChooseColour(1, x);
     if (130 < x && x < 265 && 120 < y && y < 129) ChooseColour(2, x);
-    if (140 < x && x < 180 && 140 < y && y < 160) break;
+    if (OkButtonHit(Ok, x, y)) break;
     ShowMouse(1);
   }
 
-  PressButton(140, 140, 180, 160, 153, 147, "OK", 0.5f);
+  PressOkButton(Ok);
   RedrawGameScreen();
   ShowMouse(1);
 }

@@ -34,6 +34,24 @@ void PressButton(float x1, float y1, float x2, float y2, float labelX, float lab
   Delay(seconds);
 }
 
+namespace {
+constexpr float OkLeft = 140, OkRight = 180, OkLabelX = 153, OkLabelDown = 7;
+}  // namespace
+
+void DrawOkButton(const OkButton& button) {
+  DrawRaisedFrame(OkLeft, button.top, OkRight, button.bottom, 7);
+  DrawText(OkLabelX, button.top + OkLabelDown, 0, "OK");
+}
+
+bool OkButtonHit(const OkButton& button, float x, float y) {
+  return x > OkLeft && x < OkRight && y > button.top && y < button.bottom;
+}
+
+void PressOkButton(const OkButton& button) {
+  PressButton(OkLeft, button.top, OkRight, button.bottom, OkLabelX, button.top + OkLabelDown, "OK",
+              0.5f);
+}
+
 void SaveBackdrop() {
   CopyPage(0, 1);
 }
