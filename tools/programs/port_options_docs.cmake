@@ -11,4 +11,10 @@ if(QUINTRIX_TESTS)
   add_test(NAME port_options_docs
     COMMAND quintrix-port-options-docs check ${QUINTRIX_DOCUMENTED}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # The tool itself: a part that disagrees is found and written anew, a file without markers
+  # refused.
+  add_test(NAME port_options_docs_tool
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/port_options_docs_test.sh
+            $<TARGET_FILE:quintrix-port-options-docs> ${CMAKE_SOURCE_DIR}/README.md
+            ${CMAKE_SOURCE_DIR}/docs/quintrix.6)
 endif()
