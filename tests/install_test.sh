@@ -12,13 +12,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-passed=0
-failed=0
-check() {  # check WHAT COMMAND...
-  what=$1
-  shift
-  if "$@" >/dev/null 2>&1; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL $what"; fi
-}
+. "$(dirname "$0")/support/check.sh"
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/quintrix >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
@@ -144,5 +138,4 @@ if [ $failed -ne 0 ]; then
   cat "$work/game.log"
   diff "$work/before" "$work/after"
 fi
-echo "$passed passed, $failed failed"
-[ $failed -eq 0 ]
+finish

@@ -6,13 +6,7 @@ set -u
 tool=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {  # check WHAT COMMAND...
-  what=$1
-  shift
-  if "$@" >/dev/null 2>&1; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL $what"; fi
-}
+. "$(dirname "$0")/support/check.sh"
 sed 's/^| `volume` | `100` |/| `volume` | `50` |/' "$2" >"$work/README.md"
 sed '/^\.BR volume/d' "$3" >"$work/quintrix.6"
 check "the changed README differs" sh -c '! cmp -s "$1" "$2"' - "$2" "$work/README.md"
@@ -23,5 +17,4 @@ check "the manual as the table says" cmp -s "$3" "$work/quintrix.6"
 grep -v "port options" "$2" >"$work/unmarked.md"
 check "no markers: refused" sh -c '"$1" check "$2"; [ $? = 2 ]' - "$tool" "$work/unmarked.md"
 check "no markers: left alone" sh -c 'grep -v "port options" "$1" | cmp -s - "$2"' - "$2" "$work/unmarked.md"
-echo "$passed passed, $failed failed"
-[ $failed -eq 0 ]
+finish
