@@ -12,6 +12,7 @@
 #include "music/driver.h"
 #include "music/songs.h"
 #include "platform/audio/synth.h"
+#include "platform/headless/headless.h"
 #include "platform/pc/video.h"
 #include "settings/options.h"
 #include "support/midi_fixture.h"
@@ -291,6 +292,26 @@ TEST_P(SongsOnEither, TheRecordedMusicGoesOnFromOneSongToTheNext) {
   // Two songs of one second each play back to back: no tenth of a second is silent.
   for (float t = 0; t < 2.4f; t += 0.1f) EXPECT_GT(level(t), 300) << t << " s";
   EXPECT_EQ(CurrentSong, 4);
+}
+
+// The WAV header's sizes are 32 bits: a recording that would outgrow them is written as far as
+// it fits and stops, saying so (here at a limit of one second).
+TEST_P(SongsOnEither, ARecordingStopsBeforeItsSizesWouldWrap) {
+  const std::string wav = WorkingDir + "long.wav";
+  LongestRecording = 4 * 44100;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWithScript("record " + wav + "\nwait 2.5\n", WaitForever), 3);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  LongestRecording = UINT32_MAX - 36;
+  const Bytes bytes = ReadFileBytes(wav).value_or(Bytes{});
+  ASSERT_GT(bytes.size(), 44u);
+  const uint32_t data = static_cast<uint32_t>(GetInt32(bytes, 40));
+  EXPECT_LE(data, 4u * 44100);
+  EXPECT_GT(data, 4u * 44100 - 4 * 512);
+  EXPECT_EQ(bytes.size(), 44u + data);
+  EXPECT_EQ(static_cast<uint32_t>(GetInt32(bytes, 4)), 36 + data);
+  EXPECT_NE(said.find("record: " + wav + " holds all a WAV file can hold"), std::string::npos)
+      << said;
 }
 
 // A close stops the song as the menu's exit does, and what the device plays last is the notes'

@@ -101,6 +101,14 @@ void RenderAudio() {
     const int frames = static_cast<int>(std::min<int64_t>(512, due - FramesRendered));
     SoundRender(buffer, frames);
     ApplySoundVolume(buffer, frames);
+    if (Recording && 2 * (Recorded.size() + 2 * static_cast<size_t>(frames)) > LongestRecording) {
+      // The WAV header holds its sizes in 32 bits: a longer recording would have wrapped them.
+      ReportToTerminal("record: " + RecordPath + " holds all a WAV file can hold (" +
+                       std::to_string(Recorded.size() / 2) + " frames); the recording stops.");
+      FlushRecording();
+      Recording = false;
+      Recorded.clear();
+    }
     if (Recording) Recorded.insert(Recorded.end(), buffer, buffer + 2 * frames);
     FramesRendered += frames;
     LastRenderedSilent = SoundSilent(buffer, frames);
@@ -190,6 +198,9 @@ bool ReadWhole(std::istringstream& args, long long low, long long high, int& val
 }
 
 }  // namespace
+
+// The RIFF size, 36 bytes more than the samples', must fit in its 32 bits.
+uint64_t LongestRecording = UINT32_MAX - 36;
 
 bool LoadScript(const std::string& text, std::string& error) {
   Script.clear();

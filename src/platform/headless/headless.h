@@ -37,5 +37,9 @@ bool LoadScript(const std::string& text, std::string& error);
 int RunHeadless(void (*program)());
 // Virtual milliseconds since the run began.
 int64_t VirtualMilliseconds();
+// The most bytes of samples a "record" keeps: at the next block that would pass it, the
+// recording is written and stops, with a line on standard error (the WAV format's sizes are 32
+// bits, about 6.7 hours of 44.1 kHz stereo).
+extern uint64_t LongestRecording;
 // Sets the clock (seconds since midnight) for runs without an "at" line.
 void SetVirtualClock(double secondsSinceMidnight);

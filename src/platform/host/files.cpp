@@ -98,6 +98,8 @@ bool WriteAll(int fd, const Bytes& bytes) {
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing sets no error of its own: errno would name an older one.
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -197,9 +199,11 @@ bool WriteFileAtomic(const std::string& path, const Bytes& bytes) {
   bool ok = WriteAll(fd, bytes);
   if (ok) step = "sync", ok = fsync(fd) == 0;
   if (ok) step = "rename", ok = renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
-  int error = errno;
+  const int error = errno;
   if (!ok) unlinkat(dir, temporary.c_str(), 0);
-  if (close(fd) != 0 && ok) step = "close", ok = false, error = errno;
+  // The bytes were synced before the rename: once the new file has its name, a close that
+  // complains changes nothing on disk, and the write has succeeded.
+  close(fd);
   // The new name lives in the folder: synced, it survives a power cut too. A file system that
   // cannot sync folders (EINVAL) has the file in place all the same.
   if (ok && fsync(dir) != 0 && errno != EINVAL)
