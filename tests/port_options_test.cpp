@@ -57,6 +57,28 @@ void ExpectDefaults() {
   EXPECT_FLOAT_EQ(MasterSeconds, 1);
 }
 
+// An editor's byte-order mark before the first key, and a link where the file should be: the
+// key is read as the player wrote it and is not added again; the link is named, not followed,
+// and neither replaced by a file nor written through.
+TEST_F(PortOptions, AByteOrderMarkIsNoPartOfTheFirstKeyAndALinkIsLeftAlone) {
+  Write("\xEF\xBB\xBFvolume = 40\n");
+  EXPECT_EQ(Load().find("unknown key"), std::string::npos);
+  EXPECT_EQ(SoundVolume, 40);
+  const std::string text = Read();
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBFvolume = 40\n", 0), 0u);
+  EXPECT_EQ(text.find("volume", 10), std::string::npos) << text;
+
+  const std::string elsewhere = dir + "elsewhere.cfg";
+  ASSERT_TRUE(WriteFileAtomic(elsewhere, Bytes{'v', 'o', 'l', 'u', 'm', 'e', '=', '7', '\n'}));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(elsewhere, path);
+  const std::string said = Load();
+  EXPECT_NE(said.find(path + " is a link"), std::string::npos) << said;
+  ExpectDefaults();
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadFileBytes(elsewhere), (Bytes{'v', 'o', 'l', 'u', 'm', 'e', '=', '7', '\n'}));
+}
+
 TEST_F(PortOptions, AFirstRunWritesEveryKeyWithItsDefaultAndASecondChangesNothing) {
   EXPECT_EQ(Load(), "");
   ExpectDefaults();

@@ -377,6 +377,32 @@ TEST_F(SavedGameTest, ForcedEndAfterAFinishedGameSavesNoGame) {
   EXPECT_EQ(OptionsField(MoveCountAt), 0);
 }
 
+// A result that could not be written in play (here STATS.QDX is a folder with a file in it) gets
+// its second try at the exit, and failing again is named on the screen, with status 1: after a
+// finished game as after NO.
+TEST_F(SavedGameTest, StatisticsThatCannotBeWrittenAreNamedAtTheExit) {
+  for (const bool finished : {true, false}) {
+    std::filesystem::remove(WorkingDir + "STATS.QDX");
+    std::filesystem::create_directories(WorkingDir + "STATS.QDX/kept");
+    ClearGame();
+    PlayerMode = 0;
+    PlayMoves(Moves, 3);
+    if (finished) {
+      RecordResult(2);  // the computer's five: written in play, and it fails
+      MoveCount = 0;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWithScript(finished ? "wait 0.2\nkey SPACE\n" : AnswerNo, Exit), 1) << finished;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(" ERROR: Could not write STATS.QDX"), std::string::npos) << said;
+    EXPECT_EQ(ScreenMode(), 7) << finished;
+    EXPECT_NE(CountPixels(2, 2, 200, 8, 15), 0) << finished;
+    EXPECT_EQ(OptionsField(MoveCountAt), 0) << finished;
+    std::filesystem::remove_all(WorkingDir + "STATS.QDX");
+    LetGo();
+  }
+}
+
 TEST_F(SavedGameTest, AFileThatCannotBeWrittenKeepsNoOtherFromBeingWritten) {
   // A folder where the saved game should go: the game cannot be kept, the rest is.
   const struct {

@@ -237,8 +237,12 @@ void ForEachLine(const std::string& text, Each each) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string_view line = std::string_view(text).substr(start, end - start);
+    // An editor's UTF-8 byte-order mark is no part of the first key (it is kept in the file).
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const std::string_view read =
+        start == 0 && line.substr(0, bom.size()) == bom ? line.substr(bom.size()) : line;
     start = end + 1;
-    each(number, line, ReadOptionLine(line));
+    each(number, line, ReadOptionLine(read));
   }
 }
 
@@ -267,6 +271,42 @@ std::string ValueText(const Kind& kind) {
 
 }  // namespace
 
+std::string ApplyPortOptionsText(const std::string& text, const std::string& name,
+                                 std::vector<std::string>& notes) {
+  ResetPortOptions();
+  std::vector<bool> seen(Table.size(), false);
+  ForEachLine(text, [&](int number, std::string_view, const OptionLine& line) {
+    const std::string where = name + " line " + std::to_string(number) + ": ";
+    if (line.malformed) notes.push_back(where + "not \"key = value\"; left as it is.");
+    if (!line.entry) return;
+    const PortOption* option = FindOption(line.key);
+    if (!option) {
+      notes.push_back(where + "unknown key \"" + line.key + "\"; left as it is.");
+      return;
+    }
+    seen[static_cast<size_t>(option - Table.data())] = true;
+    std::string expected;
+    if (!Assign(option->kind, line.value, expected)) {
+      AssignDefault(*option);
+      notes.push_back(where + line.key + " = " + line.value + " is not " + expected + "; using " +
+                      option->defaultValue + ".");
+    }
+  });
+
+  // The player's lines stay as they are; missing keys join them with their defaults.
+  std::string added;
+  for (size_t i = 0; i < Table.size(); ++i)
+    if (!seen[i]) added += OptionLines(Table[i], Table[i].defaultValue);
+  if (added.empty()) return text;
+  std::string written = text;
+  if (written.empty()) {
+    written = "# QUINTRIX: the port's own options. The game's own settings are in OPTIONS.QDX.\n";
+  } else if (written.back() != '\n') {
+    written += '\n';
+  }
+  return written + added;
+}
+
 void LoadPortOptions(const std::string& path) {
   ResetPortOptions();
   std::string problem;
@@ -275,38 +315,10 @@ void LoadPortOptions(const std::string& path) {
     ReportToTerminal(problem + "; it is left as it is, and every port option has its default.");
     return;
   }
-  std::string text = *read;
-  std::vector<bool> seen(Table.size(), false);
-  ForEachLine(text, [&](int number, std::string_view, const OptionLine& line) {
-    const std::string where = path + " line " + std::to_string(number) + ": ";
-    if (line.malformed) ReportToTerminal(where + "not \"key = value\"; left as it is.");
-    if (!line.entry) return;
-    const PortOption* option = FindOption(line.key);
-    if (!option) {
-      ReportToTerminal(where + "unknown key \"" + line.key + "\"; left as it is.");
-      return;
-    }
-    seen[static_cast<size_t>(option - Table.data())] = true;
-    std::string expected;
-    if (!Assign(option->kind, line.value, expected)) {
-      AssignDefault(*option);
-      ReportToTerminal(where + line.key + " = " + line.value + " is not " + expected + "; using " +
-                       option->defaultValue + ".");
-    }
-  });
-
-  // The player's lines stay as they are; missing keys join them with their defaults.
-  std::string added;
-  for (size_t i = 0; i < Table.size(); ++i)
-    if (!seen[i]) added += OptionLines(Table[i], Table[i].defaultValue);
-  if (added.empty()) return;
-  if (text.empty()) {
-    text = "# QUINTRIX: the port's own options. The game's own settings are in OPTIONS.QDX.\n";
-  } else if (text.back() != '\n') {
-    text += '\n';
-  }
-  text += added;
-  WriteUserFile(path, Bytes(text.begin(), text.end()));
+  std::vector<std::string> notes;
+  const std::string text = ApplyPortOptionsText(*read, path, notes);
+  for (const std::string& note : notes) ReportToTerminal(note);
+  if (text != *read) WriteUserFile(path, Bytes(text.begin(), text.end()));
 }
 
 std::string PortOptionValues() {

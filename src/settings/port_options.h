@@ -17,6 +17,11 @@ constexpr const char* PortOptionsFileName = "quintrix.cfg";
 // Reads the options from the file (its defaults when it is missing) and writes it back when
 // keys were missing from it.
 void LoadPortOptions(const std::string& path);
+// The options from the file's text, as LoadPortOptions takes them, with no file: every option
+// its default, then the text's keys; a line that cannot be used gives a note (named after name).
+// Returns the text the file is to hold: the same text, or the text with the missing keys added.
+std::string ApplyPortOptionsText(const std::string& text, const std::string& name,
+                                 std::vector<std::string>& notes);
 // Every option back at its default, as before a load.
 void ResetPortOptions();
 // The options as they stand: a "key = value" line each, in the file's order.
