@@ -167,7 +167,12 @@ const char* LevelName() {
 
 std::string MasterCells(const std::vector<MasterMove>& moves) {
   std::string text;
-  for (const MasterMove& move : moves) text += (text.empty() ? "" : " ") + Cell(move.x, move.y);
+  // Appended piece by piece: GCC 12's optimiser takes "" + a temporary string for an overlapping
+  // copy (-Wrestrict) in the release build.
+  for (const MasterMove& move : moves) {
+    if (!text.empty()) text += ' ';
+    text += Cell(move.x, move.y);
+  }
   return text;
 }
 
