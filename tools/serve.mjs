@@ -74,7 +74,7 @@ export function servePage(folder, port = 0) {
       }
       let body = await readFile(file);
       if (Compressible.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        if (compressed.get(file)?.tag !== tag) compressed.set(file, {tag, body: gzipSync(body, {level: 9})});
+        if (compressed.get(file)?.tag !== tag) compressed.set(file, {tag, body: gzipSync(body)});
         body = compressed.get(file).body;
         headers['Content-Encoding'] = 'gzip';
       }

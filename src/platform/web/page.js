@@ -50,7 +50,7 @@
       bar.value = Math.min(done, progress.total);
     }
   }
-  async function download(name, size) {
+  async function download(name, sizes) {
     let response;
     try {
       response = await fetch(name);
@@ -83,6 +83,7 @@
       parts.push(whole);
       length = whole.length;
     }
+    const size = (await sizes)[name];
     if (size !== undefined && length !== size) {
       throw unloadable(name, 'arrived damaged: ' + length + ' bytes instead of ' + size, Damaged);
     }
@@ -138,17 +139,17 @@
   async function play() {
     $('elsewhere').hidden = true;
     $('loading').hidden = false;
-    let sizes = {};
-    try {
-      const list = await fetch('files.json');
-      if (list.ok) sizes = (await list.json()).sizes || {};
-    } catch (e) {
-      // Without the list the files are loaded all the same, without a check of their sizes.
-    }
+    // The list of sizes comes beside the files, not before them; without it the files are
+    // loaded all the same, without a check of their sizes.
     const wanted = ['quintrix.wasm', 'quintrix.data'];
-    progress.total = wanted.reduce((sum, name) => sum + (sizes[name] || 0), 0);
+    const sizes = fetch('files.json').then((list) => list.ok ? list.json() : {}).then((list) => {
+      const known = list.sizes || {};
+      progress.total = wanted.reduce((sum, name) => sum + (known[name] || 0), 0);
+      showProgress();
+      return known;
+    }).catch(() => ({}));
     const [wasm, data] = await Promise.all(
-        [...wanted.map((name) => download(name, sizes[name])), loadScript('quintrix.js')]);
+        [...wanted.map((name) => download(name, sizes)), loadScript('quintrix.js')]);
     if (typeof QuintrixModule !== 'function') {
       throw unloadable('quintrix.js', 'arrived damaged: it does not start the game', Damaged);
     }
