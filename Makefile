@@ -76,13 +76,14 @@ build-test: deps
 
 # A developer's run writes the port options' part of the README and the manual page anew from
 # the game's table, to be committed with the change; CI only checks that they agree.
-test: build-test
+test: build-test release-werror
 	@[ -n "$$CI" ] || cmake --build build/test --target docs
 	$(MAKE) web-page HOST_BUILD=build/test WEB_WERROR=ON
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
-# The release configuration that players and packagers build, with warnings as errors: a
-# compiler's new warning there is found before it reaches them (CI builds it after the tests).
+# The release configuration that players and packagers build, with warnings as errors: its
+# optimiser warns of things the test build never sees, found here before they reach a player
+# (make test, and so CI, builds it before running the tests).
 release-werror: deps
 	cmake -S . -B build/release-werror -DCMAKE_BUILD_TYPE=Release -DQUINTRIX_TESTS=OFF \
 	  -DQUINTRIX_WERROR=ON
