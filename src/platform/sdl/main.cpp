@@ -1,5 +1,7 @@
 // quintrix: the game in a window.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +13,19 @@
 #include "platform/host/host.h"
 #include "platform/sdl/window.h"
 #include "records/saved_game.h"
+
+namespace {
+
+// The X server is gone (it crashed or was killed, or the window's connection was cut as xkill
+// does): Xlib ends the program when this returns, and no SDL call works any more. What a close
+// keeps is written first; the end is at once, as nothing can be shown.
+int DisplayLost(Display*) {
+  ReportToTerminal("quintrix: the display is lost; the game is kept as a close keeps it.");
+  KeepWhatACloseKeeps();
+  _exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int answered = ReadCommandLine(argc, argv);
@@ -31,6 +46,8 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  // SDL's X11 driver uses the one Xlib of the process: its handler is ours to set.
+  if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(DisplayLost);
   if (!OpenWindow()) {
     SDL_Quit();
     return 1;
