@@ -282,6 +282,14 @@ bool RulePlayable(std::vector<std::string>& replies) {
   return false;
 }
 
+// The master's engine and table are made as soon as the board, the rule and the table's size
+// are known (START and INFO, which are not timed), not in the first move.
+void PrepareMaster() {
+  if (Level == BrainLevel::Master && BoardWidth > 0 && RuleOfLevel()) {
+    Master.Prepare(BoardWidth, BoardHeight, static_cast<MasterRule>(BrainRule));
+  }
+}
+
 // A cell named by the manager: "X,Y" on the board.
 bool ParseCell(std::string_view args, const char* command, int& x, int& y,
                std::vector<std::string>& replies) {
@@ -359,6 +367,7 @@ void Info(std::string_view args, std::vector<std::string>& replies) {
     if (expect(0, 16777216)) Randomize(static_cast<float>(number));
   }
   // Other keys (evaluate, folder, those of newer managers) mean nothing to this brain.
+  if (key == "MAX_MEMORY" || key == "RULE" || key == "QUINTRIX_LEVEL") PrepareMaster();
 }
 
 // The position of a BOARD, once its DONE came: one ERROR and no move for a board with a bad
@@ -473,6 +482,7 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
       return;
     }
     StartBoard(size, size, replies);
+    PrepareMaster();
   } else if (word == "RECTSTART") {
     int64_t size[2];
     if (!ParseNumbers(args, 0, INT32_MAX, size, 2)) {
@@ -480,6 +490,7 @@ void Command(std::string_view line, std::vector<std::string>& replies) {
       return;
     }
     StartBoard(size[0], size[1], replies);
+    PrepareMaster();
   } else if (word == "RESTART") {
     if (!noArguments() || !NeedBoard(replies)) return;
     ClearSessionBoard();

@@ -1,7 +1,6 @@
 #include "ai/master_player.h"
 
-MasterResult MasterPlayer::Think(const BoardCells& cells, int columns, int rows, int player,
-                                 MasterRule rule, const MasterLimits& limits) {
+void MasterPlayer::Prepare(int columns, int rows, MasterRule rule) {
   if (!engine_ || engine_->Width() != columns || engine_->Height() != rows ||
       engine_->Rule() != rule) {
     engine_ = std::make_unique<MasterEngine>(columns, rows, rule, tableBytes_);
@@ -9,6 +8,11 @@ MasterResult MasterPlayer::Think(const BoardCells& cells, int columns, int rows,
   }
   if (tableChanged_) engine_->SetTableBytes(tableBytes_);
   tableChanged_ = false;
+}
+
+MasterResult MasterPlayer::Think(const BoardCells& cells, int columns, int rows, int player,
+                                 MasterRule rule, const MasterLimits& limits) {
+  Prepare(columns, rows, rule);
   MasterEngine& engine = *engine_;
   engine.Clear();
   // Each stone put down hands the move to the other player, so the opponent's go last.

@@ -19,6 +19,9 @@ class MasterPlayer {
   // from 0 (column - 1, row - 1); -1 when no free cell is left.
   MasterResult Think(const BoardCells& cells, int columns, int rows, int player, MasterRule rule,
                      const MasterLimits& limits);
+  // Makes the engine for the board and rule, with its table at the size asked, now rather than
+  // in the first move that needs it: filling a table of megabytes is not for a timed move.
+  void Prepare(int columns, int rows, MasterRule rule);
   // The table's size for the engines to come; the engine in use takes it at its next move.
   void SetTableBytes(size_t bytes);
   // Nothing learnt is kept: the next move is thought out as by a new engine, so that the same
