@@ -36,6 +36,7 @@ TEST(MatchReferee, RenjuForbidsBlacksOverlineDoubleFourAndDoubleThreeOnly) {
       {"two fours", {{8, 7}, {9, 7}, {10, 7}, {7, 8}, {7, 9}, {7, 10}}, {}, "double four"},
       {"two fours in one line", {{4, 7}, {6, 7}, {8, 7}, {10, 7}}, {}, "double four"},
       {"a four and a three", {{8, 7}, {9, 7}, {10, 7}, {7, 8}, {7, 9}}, {{11, 7}}, ""},
+      {"an open four and a three", {{8, 7}, {9, 7}, {10, 7}, {7, 8}, {7, 9}}, {}, ""},
       {"six in a row", {{5, 7}, {6, 7}, {8, 7}, {9, 7}, {10, 7}}, {}, "overline"},
       {"a five wins even beside a double four",
        {{3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 8}, {7, 9}, {7, 10}, {8, 8}, {9, 9}, {10, 10}},

@@ -120,11 +120,13 @@ std::string Referee::ForbiddenForBlack(int x, int y) {
     five = five || run == 5;
     overline = overline || run > 5;
   }
+  // A line that holds a four is no three as well: the four and a three elsewhere are allowed.
+  int foursAlong[4] = {0, 0, 0, 0};
   if (!five && !overline) {
-    for (int d = 0; d < 4; ++d) fours += Fours(x, y, d);
+    for (int d = 0; d < 4; ++d) fours += foursAlong[d] = Fours(x, y, d);
   }
   if (!five && !overline && fours < 2) {
-    for (int d = 0; d < 4; ++d) threes += Three(x, y, d) ? 1 : 0;
+    for (int d = 0; d < 4; ++d) threes += foursAlong[d] == 0 && Three(x, y, d) ? 1 : 0;
   }
   if (five) {
     why = "";
