@@ -341,6 +341,17 @@ try {
         JSON.stringify(scaled.area));
   await page.screenshot({path: join(work, 'page-settings.png')});
   await page.select('#option-scaling', 'sharp');
+  await page.click('#settings-button');
+  await sleep(500);
+
+  // Game, Exit, YES: after the farewell picture, Play again starts the program anew.
+  for (const step of [['move', 40, 2], ['wait', 0.3], ['move', 40, 42], ['wait', 0.3], ['click', 40, 42],
+                      ['wait', 1], ['click', 130, 110], ['wait', 2.5], ['click', 160, 100], ['wait', 1]]) await play(step);
+  check('after the farewell picture the page offers Play again',
+        await page.evaluate(() => !document.getElementById('ended').hidden));
+  await page.click('#play-again');
+  check('Play again starts the program anew',
+        await page.waitForSelector('#answer-2', {visible: true, timeout: 15000}).then(() => true, () => false));
 
   // A phone, touch only, upright: the answer's button, a tap on the title picture and a tap on
   // a cell put a stone there. The page has a profile of its own.
