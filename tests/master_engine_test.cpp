@@ -151,16 +151,36 @@ TEST(MasterThreats, FindsWinsByFoursAndPlaysThemOut) {
        {13, 13, 2},
        {12, 7, 2}},
   };
-  for (size_t p = 0; p < positions.size(); ++p) {
+  // Chains of eleven and nineteen plies from games of the master, given as the games' moves.
+  const std::vector<std::vector<MasterMove>> games = {
+      {{9, 9}, {7, 9},  {5, 7}, {8, 7},  {7, 7}, {8, 8}, {8, 6}, {9, 5}, {9, 7}, {10, 8},
+       {9, 8}, {9, 10}, {5, 9}, {4, 10}, {5, 6}, {5, 8}, {6, 6}, {7, 6}, {6, 7}, {4, 8},
+       {4, 7}, {3, 7},  {6, 5}, {6, 8},  {7, 8}, {3, 8}, {2, 8}, {4, 5}},
+      {{9, 7},  {5, 7},  {7, 8},  {5, 8},  {5, 9}, {7, 6}, {6, 7},  {8, 9},  {4, 8},
+       {6, 10}, {6, 9},  {8, 7},  {8, 6},  {6, 5}, {9, 8}, {10, 8}, {4, 9},  {3, 9},
+       {4, 10}, {4, 11}, {3, 11}, {2, 12}, {9, 5}, {9, 9}, {9, 4},  {9, 6},  {7, 4},
+       {5, 4},  {4, 3},  {10, 4}, {4, 6},  {4, 7}, {5, 5}, {10, 9}, {11, 9}, {10, 10},
+       {10, 7}, {8, 10}, {7, 7},  {6, 8},  {11, 7}},
+  };
+  const size_t count = positions.size() + games.size();
+  for (size_t p = 0; p < count; ++p) {
     SCOPED_TRACE("position " + std::to_string(p));
     MasterEngine engine(15, 15, MasterRule::Freestyle, kTable);
-    PlaceStones(engine, positions[p]);
+    if (p < positions.size()) {
+      PlaceStones(engine, positions[p]);
+    } else {
+      for (const MasterMove& m : games[p - positions.size()]) ASSERT_TRUE(engine.Play(m.x, m.y));
+    }
     MasterLimits limits;
     limits.max_nodes = 20000;
     const MasterResult r = engine.Think(limits);
     EXPECT_GT(r.eval, MasterWinThreshold);
+    EXPECT_NE(r.eval, MasterThreatWin);
     ASSERT_FALSE(r.pv.empty());
     EXPECT_EQ(r.pv[0], (MasterMove{r.x, r.y}));
+    if (p >= positions.size()) {
+      EXPECT_GE(r.pv.size(), 6u);
+    }
     ExpectWinningFourLine(engine, r.pv);
   }
 }

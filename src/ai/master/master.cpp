@@ -586,6 +586,16 @@ MasterResult Searcher::Run(const MasterLimits& limits, int color) {
         finish(move, MasterThreatWin, {move});
         return result;
       }
+      // The other's win by threes and fours, seen in time: only the moves that leave it none
+      // (that a short look finds) are searched, when there are such.
+      if (Vct(Other(color), 10, budget / 2) >= 0) {
+        for (size_t i = 0; i < roots.size() && i < 24; ++i) {
+          board_.Make(roots[i].cell, color);
+          if (Vct(Other(color), 10, budget / 24) < 0) root_only_.push_back(roots[i].cell);
+          board_.Unmake();
+          if (aborted_) break;
+        }
+      }
     }
   }
 

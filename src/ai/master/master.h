@@ -55,7 +55,7 @@ struct MasterLimits {
   double seconds = 0;      // 0: no time limit
   uint64_t max_nodes = 0;  // 0: no node limit
   int max_depth = 0;       // 0: no depth limit
-  // Called about every thousand nodes (a few times a millisecond) while the engine thinks, on
+  // Called every 1024 nodes (every few milliseconds) while the engine thinks, on
   // the thinking thread. A host that has only one thread (the web page, a window's event pump)
   // does its own work here; true stops the search, which then answers with its best move so far.
   std::function<bool()> poll;
