@@ -91,6 +91,6 @@ void BM_MasterWinByFours(benchmark::State& state) {
   state.counters["plies"] = MasterWinScore - r.eval;
   state.counters["nodes"] = static_cast<double>(r.nodes);
 }
-BENCHMARK(BM_MasterWinByFours)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MasterWinByFours)->DenseRange(0, 3)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -613,8 +613,10 @@ MasterResult Searcher::Run(const MasterLimits& limits, int color) {
     if (limits.on_iteration) limits.on_iteration(result);
     if (result.Forced()) break;
     if (limits.max_depth && depth >= limits.max_depth) break;
+    // The next iteration takes longer than all before it: begun late, it would not end, and
+    // its first moves, which it would finish, are the ones this one already knows.
     if (limits.seconds > 0 &&
-        std::chrono::duration<double>(Clock::now() - start_).count() > limits.seconds * 0.4)
+        std::chrono::duration<double>(Clock::now() - start_).count() > limits.seconds * 0.55)
       break;
     if (roots.size() == 1 && depth >= 4) break;
   }
