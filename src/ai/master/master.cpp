@@ -577,9 +577,10 @@ MasterResult Searcher::Run(const MasterLimits& limits, int color) {
         if (aborted_) break;
       }
     } else {
-      // A win by threes and fours, in a part of the time.
+      // A win by threes and fours, and the other's below, in about a sixth of the time at the
+      // speed of an idle machine.
       const uint64_t budget = limits.max_nodes     ? limits.max_nodes / 5
-                              : limits.seconds > 0 ? static_cast<uint64_t>(limits.seconds * 60000)
+                              : limits.seconds > 0 ? static_cast<uint64_t>(limits.seconds * 20000)
                                                    : 50000;
       const int move = Vct(color, 10, budget);
       if (move >= 0) {
