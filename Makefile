@@ -8,7 +8,7 @@
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev \
             zlib1g-dev console-setup-linux libfluidsynth-dev libadplug-dev timgm6mb-soundfont abcmidi
 WEB_PACKAGES := emscripten nodejs dpkg-dev
-TEST_PACKAGES := xvfb xauth xdotool desktop-file-utils appstream chromium $(WEB_PACKAGES)
+TEST_PACKAGES := xvfb xauth xdotool desktop-file-utils appstream chromium firefox-esr $(WEB_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make fuzz: how long each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60

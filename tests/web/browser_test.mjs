@@ -1,9 +1,11 @@
-// The web page in a real browser: headless Chromium, driven by puppeteer-core, plays the same
-// input as quintrix-headless, and at every point the page's picture at the game's resolution
-// must be the headless runner's screenshot, pixel for pixel. Then a reload must bring back the
-// options and the game saved when the page was left, and the page must log no errors.
+// The web page in a real browser: headless Chromium or Firefox, driven by puppeteer-core (over
+// CDP or WebDriver BiDi), plays the same input as quintrix-headless, and at every point the page's
+// picture at the game's resolution must be the headless runner's screenshot, pixel for pixel.
+// Then a reload must bring back the options and the game saved when the page was left, and the
+// page must log no errors.
 //
 // node tests/web/browser_test.mjs --page build/web --headless QUINTRIX-HEADLESS --data FILE,...
+//      [--browser chromium|firefox]
 import {spawnSync} from 'node:child_process';
 import {copyFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -11,12 +13,13 @@ import {basename, join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
 import {servePage} from '../../tools/serve.mjs';
 import {KnownDevices} from 'puppeteer-core';
-import {launchBrowser} from '../../tools/web_browser.mjs';
+import {browserNames, launchBrowser} from '../../tools/web_browser.mjs';
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-if (!args.page || !args.headless || !args.data) {
-  console.error('usage: browser_test.mjs --page FOLDER --headless PROGRAM --data FILE,...');
+args.browser ??= 'chromium';
+if (!args.page || !args.headless || !args.data || !browserNames.includes(args.browser)) {
+  console.error(`usage: browser_test.mjs --page FOLDER --headless PROGRAM --data FILE,... [--browser ${browserNames.join('|')}]`);
   process.exit(2);
 }
 
@@ -106,7 +109,10 @@ try {
 
   server = await servePage(args.page, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launchBrowser(join(work, 'profile'), {width: 1600, height: 1300});
+  // PrintScreen downloads the screen as the window's PrintScreen saves it, without the pointer.
+  const downloads = join(work, 'downloads');
+  const launch = () => launchBrowser(join(work, 'profile'), {width: 1600, height: 1300}, {browser: args.browser, downloads});
+  browser = await launch();
   let page = await browser.newPage();
   const errors = [];
   const outside = [];
@@ -173,6 +179,9 @@ try {
   });
   // The page draws in real time: the picture must become the reference within a few seconds.
   async function expectPicture(name, expected = readPng(join(work, `${name}.png`))) {
+    // Firefox sends no move to where the pointer already is, yet the game may have put its
+    // pointer elsewhere since: a step beside it first, on the same screen pixel.
+    await page.mouse.move(801, canvas.top + canvas.height - 1);
     await page.mouse.move(800, canvas.top + canvas.height - 1);
     let differing = -1, got = null, where = [];
     for (const end = Date.now() + 8000; Date.now() < end; await sleep(100)) {
@@ -191,12 +200,10 @@ try {
           `(${got?.width}x${got?.height} against ${expected.width}x${expected.height}, ${differing} pixels differ, at ${where.join(' ')})`);
     await page.screenshot({path: join(work, `page-${name}.png`)});
   }
-  // PrintScreen downloads the screen as the window's PrintScreen saves it, without the pointer.
-  const downloads = join(work, 'downloads');
-  await (await browser.target().createCDPSession())
-      .send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
   async function expectDownload(name) {
-    await page.keyboard.press('PrintScreen');
+    // WebDriver has no PrintScreen key: in Firefox the page is handed the key's release itself.
+    if (args.browser === 'chromium') await page.keyboard.press('PrintScreen');
+    else await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keyup', {key: 'PrintScreen', code: 'PrintScreen'})));
     let file = null;
     for (const end = Date.now() + 8000; !file && Date.now() < end; await sleep(100)) {
       try {
@@ -259,10 +266,12 @@ try {
   check('music: the song plays and sounds', music?.playing && music.audio === 'running' &&
         music.loudest > 0.01, JSON.stringify(music));
 
-  // Installable: a manifest with its icons, and the service worker.
-  const installability = await (await page.createCDPSession()).send('Page.getInstallabilityErrors');
-  check('Chromium finds the page installable', installability.installabilityErrors.length === 0,
-        JSON.stringify(installability.installabilityErrors));
+  // Installable: a manifest with its icons, and the service worker. Only Chromium can tell.
+  if (args.browser === 'chromium') {
+    const installability = await (await page.createCDPSession()).send('Page.getInstallabilityErrors');
+    check('Chromium finds the page installable', installability.installabilityErrors.length === 0,
+          JSON.stringify(installability.installabilityErrors));
+  }
 
   // Hidden, then killed: the page writes its files when it is hidden, and a new browser on the
   // same profile finds the game. Human against human, from the game kept above: two moves, then
@@ -283,7 +292,7 @@ try {
   const killed = new Promise((done) => browser.process().once('exit', done));
   browser.process().kill('SIGKILL');
   await killed;
-  browser = await launchBrowser(join(work, 'profile'), {width: 1600, height: 1300});
+  browser = await launch();
   page = watch(await browser.newPage());
 
   // Offline: the server stopped, the page starts from what the first visits kept.
