@@ -259,7 +259,7 @@ try {
       const samples = new Float32Array(2048);
       if (window.heard) window.heard.getFloatTimeDomainData(samples);
       // The options' default plays the songs on the FM chip, through the page's worklet.
-      return {audio: m?.context?.state, playing: !!m?.fmNode && m.fmTimer !== 0,
+      return {audio: m?.context?.state, playing: !!m?.node && m.timer !== 0,
               loudest: samples.reduce((a, b) => Math.max(a, Math.abs(b)), 0)};
     });
   }

@@ -114,10 +114,10 @@ Module.quintrix = (function() {
     });
   }
 
-  // The audio worklet that plays the FM chip's frames as they come, and silence when none has
-  // come in time.
-  const fmWorklet = `
-    class FmPlayer extends AudioWorkletProcessor {
+  // The audio worklet that plays the synthesizers' frames as they come, and silence when none
+  // has come in time.
+  const pcmWorklet = `
+    class PcmPlayer extends AudioWorkletProcessor {
       constructor() {
         super();
         this.chunks = [];
@@ -153,7 +153,7 @@ Module.quintrix = (function() {
         return true;
       }
     }
-    registerProcessor('quintrix-fm', FmPlayer);
+    registerProcessor('quintrix-pcm', PcmPlayer);
   `;
 
   // The music: FluidSynth for the web with the window's SoundFont and gain. The browser lets a
@@ -192,18 +192,14 @@ Module.quintrix = (function() {
         return response.arrayBuffer();
       });
       bank.catch(() => {});
-      // FluidSynth renders in an audio worklet, off the page's thread; the page holds only the
-      // node that speaks to it.
-      const worklet = this.context.audioWorklet;
-      this.ready = loadScript('js-synthesizer.min.js')
-                       .then(() => worklet.addModule('libfluidsynth-2.4.6.js'))
-                       .then(() => worklet.addModule('js-synthesizer.worklet.min.js'))
-                       .then(() => {
-                         const synth = new JSSynth.AudioWorkletNodeSynthesizer();
-                         synth.createAudioNode(this.context, {initialGain: 0.5})
-                             .connect(this.context.destination);
-                         return bank.then((sounds) => synth.loadSFont(sounds))
-                             .then(() => { this.synth = synth; });
+      this.ready = loadScript('libfluidsynth-2.4.6.js')
+                       .then(() => loadScript('js-synthesizer.min.js'))
+                       .then(() => JSSynth.waitForReady())
+                       .then(() => bank)
+                       .then((sounds) => {
+                         const synth = new JSSynth.Synthesizer();
+                         synth.init(this.context.sampleRate, {initialGain: 0.5});
+                         return synth.loadSFont(sounds).then(() => { this.synth = synth; });
                        });
       this.ready.catch((e) => {
         console.warn('Music: cannot load the SoundFont (' + e.message + '); the music stays silent.');
@@ -220,6 +216,8 @@ Module.quintrix = (function() {
       this.start(soundFont).then(() => {
         if (generation !== this.generation) return;
         this.synth.setGain(0.5 * Math.min(100, Math.max(0, volume)) / 100);
+        const synth = this.synth;
+        this.stream((left, right) => synth.render([left, right]));
         const song = this.wanted;
         this.wanted = null;
         ++this.starting;
@@ -244,21 +242,51 @@ Module.quintrix = (function() {
     },
     close() {
       this.stop();
+      this.stream(null);
       this.active = false;
       if (this.context && this.context.state === 'running') this.context.suspend();
     },
 
-    // The FM chip is the game's own code: it renders a little ahead of the audio, from a timer
-    // between the game's polls, and an audio worklet plays what it rendered.
-    fmNode: null,
-    fmLoading: null,
-    fmTimer: 0,
-    fmUntil: 0,  // the audio time up to which the worklet has frames
+    // Both synthesizers render a little ahead of the audio, in blocks, from a timer between the
+    // game's polls; one audio worklet plays what they rendered. (Rendering in the worklet in its
+    // quanta of 128 frames cost FluidSynth about twice what these blocks cost.)
+    node: null,
+    nodeLoading: null,
+    source: null,  // fills the next frames: (left, right) => ...
+    timer: 0,
+    until: 0,  // the audio time up to which the worklet has frames
+    stream(source) {
+      this.source = source;
+      if (!source) {
+        clearInterval(this.timer);
+        this.timer = 0;
+        if (this.node) this.node.port.postMessage('clear');
+        return;
+      }
+      if (!this.nodeLoading) {
+        const player = new Blob([pcmWorklet], {type: 'application/javascript'});
+        this.nodeLoading = this.context.audioWorklet.addModule(URL.createObjectURL(player)).then(() => {
+          this.node = new AudioWorkletNode(this.context, 'quintrix-pcm', {outputChannelCount: [2]});
+          this.node.connect(this.context.destination);
+        });
+        this.nodeLoading.catch((e) => console.warn('Music: no audio worklet (' + e.message + ').'));
+      }
+      if (!this.timer) this.timer = setInterval(() => this.feed(), 50);
+    },
+    feed() {
+      if (!this.node || !this.source || this.context.state !== 'running') return;
+      const now = this.context.currentTime, frames = 4096;
+      for (this.until = Math.max(this.until, now); this.until - now < 0.25;
+           this.until += frames / this.context.sampleRate) {
+        const left = new Float32Array(frames), right = new Float32Array(frames);
+        this.source(left, right);
+        this.node.port.postMessage([left, right], [left.buffer, right.buffer]);
+      }
+    },
+    // The FM chip is the game's own code (synth.cpp): its frames come from the game's memory.
     fm(on) {
       if (!on) {
-        clearInterval(this.fmTimer);
-        this.fmTimer = 0;
-        if (this.fmNode) this.fmNode.port.postMessage('clear');
+        this.stream(null);
         this.active = false;
         if (this.context && this.context.state === 'running') this.context.suspend();
         return 1;
@@ -266,30 +294,14 @@ Module.quintrix = (function() {
       if (!this.context || !this.context.audioWorklet) return 0;
       this.active = true;
       if (this.context.state === 'suspended') this.context.resume();
-      if (!this.fmLoading) {
-        const player = new Blob([fmWorklet], {type: 'application/javascript'});
-        this.fmLoading = this.context.audioWorklet.addModule(URL.createObjectURL(player)).then(() => {
-          this.fmNode = new AudioWorkletNode(this.context, 'quintrix-fm', {outputChannelCount: [2]});
-          this.fmNode.connect(this.context.destination);
-        });
-        this.fmLoading.catch((e) => console.warn('Music: no FM audio (' + e.message + ').'));
-      }
-      if (!this.fmTimer) this.fmTimer = setInterval(() => this.renderFm(), 20);
-      return 1;
-    },
-    renderFm() {
-      if (!this.fmNode || this.context.state !== 'running') return;
-      const now = this.context.currentTime;
-      this.fmUntil = Math.max(this.fmUntil, now);
-      for (const frames = 2048; this.fmUntil - now < 0.15; this.fmUntil += frames / 44100) {
-        const at = Module['_quintrix_render_fm'](frames) >> 1;
-        const left = new Float32Array(frames), right = new Float32Array(frames);
-        for (let i = 0; i < frames; ++i) {
+      this.stream((left, right) => {
+        const at = Module['_quintrix_render_fm'](left.length) >> 1;
+        for (let i = 0; i < left.length; ++i) {
           left[i] = HEAP16[at + 2 * i] / 32768;
           right[i] = HEAP16[at + 2 * i + 1] / 32768;
         }
-        this.fmNode.port.postMessage([left, right], [left.buffer, right.buffer]);
-      }
+      });
+      return 1;
     },
   };
 

@@ -74,7 +74,6 @@ set(PAGE_FILES
   ${WEB_PARTS}/page.js
   ${WEB_PARTS}/quintrix.webmanifest
   ${JS_SYNTHESIZER}/dist/js-synthesizer.min.js
-  ${JS_SYNTHESIZER}/dist/js-synthesizer.worklet.min.js
   ${JS_SYNTHESIZER}/externals/libfluidsynth-2.4.6.js
   ${JS_SYNTHESIZER}/externals/LICENSE.fluidsynth.txt)
 set(PAGE_OUTPUTS "")
