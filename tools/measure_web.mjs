@@ -134,8 +134,8 @@ async function measure(folder, serverModule) {
 
 const pages = process.argv.slice(2).length ? process.argv.slice(2) : ['build/web'];
 const columns = [];
-for (const spec of pages) {
-  const [folder, serverModule = new URL('./serve.mjs', import.meta.url).pathname] = spec.split('=');
+for (const argument of pages) {
+  const [folder, serverModule = new URL('./serve.mjs', import.meta.url).pathname] = argument.split('=');
   columns.push({name: folder, figures: await measure(folder, serverModule)});
 }
 const rows = Object.keys(columns[0].figures);
