@@ -9,6 +9,8 @@ extern "C" {
 #include <cstring>
 
 #include "platform/audio/sound.h"
+#include "platform/audio/synth.h"
+#include "platform/host/host.h"
 
 FmPatch FmPrograms[128];
 FmPatch FmDrums[128];
@@ -350,6 +352,15 @@ bool LoadFmBank(const std::string& path, std::string& error) {
     return false;
   }
   return LoadFmBankFrom(*bytes, error);
+}
+
+bool LoadMusicFmBank() {
+  const std::string bank = FmBankPath.empty() ? ProgramDirectory() + "QUINTRIX.FMB" : FmBankPath;
+  std::string error;
+  if (LoadFmBank(bank, error)) return true;
+  ReportToTerminal("Music: cannot load the FM bank " + bank + ": " + error +
+                   "; the music stays silent.");
+  return false;
 }
 
 bool LoadFmBankFrom(const Bytes& bytes, std::string& error) {

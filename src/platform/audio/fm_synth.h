@@ -37,6 +37,9 @@ extern uint8_t FmRegisters[0x200];
 // Reads the bank into FmPrograms and FmDrums; false with the reason when it is missing or
 // damaged (the tables stay as they were).
 bool LoadFmBank(const std::string& path, std::string& error);
+// The music's bank: FmBankPath, or QUINTRIX.FMB beside the program when none is set. False, said
+// on the terminal, when it cannot be loaded: the music then stays silent.
+bool LoadMusicFmBank();
 // The same from the bank file's bytes.
 bool LoadFmBankFrom(const Bytes& bytes, std::string& error);
 // The chip as after power-on in OPL3 mode; every voice free, every MIDI channel at its

@@ -52,14 +52,7 @@ bool StartSynth() {
                      "; the music stays silent.");
     ready = false;
   }
-  if (ready && kind == SynthKind::Fm) {
-    const std::string bank = FmBankPath.empty() ? ProgramDirectory() + "QUINTRIX.FMB" : FmBankPath;
-    std::string error;
-    ready = LoadFmBank(bank, error);
-    if (!ready)
-      ReportToTerminal("Music: cannot load the FM bank " + bank + ": " + error +
-                       "; the music stays silent.");
-  }
+  if (ready && kind == SynthKind::Fm) ready = LoadMusicFmBank();
   if (!ready) {
     if (synth) delete_fluid_synth(synth);
     delete_fluid_settings(settings);

@@ -22,13 +22,7 @@ bool FmReady = false;
 // The bank is loaded once, with the first song on the chip.
 bool StartFm() {
   if (FmReady) return true;
-  const std::string bank = FmBankPath.empty() ? ProgramDirectory() + "QUINTRIX.FMB" : FmBankPath;
-  std::string error;
-  if (!LoadFmBank(bank, error)) {
-    ReportToTerminal("Music: cannot load the FM bank " + bank + ": " + error +
-                     "; the music stays silent.");
-    return false;
-  }
+  if (!LoadMusicFmBank()) return false;
   ResetFmSynth();
   FmReady = true;
   return true;
